@@ -1,0 +1,20 @@
+#pragma once
+// Answers one GameEvent with the responses configured in the scene. It is
+// registered with the event while it is enabled on an active object.
+#include "blackboard/GameEvent.h"
+#include "engine/scene/Component.h"
+
+#include <functional>
+#include <vector>
+
+class GameEventListener : public eng::Component {
+public:
+    GameEvent* Event = nullptr;
+    // Invoked in order. Responses capture handles (eng::Ref), not raw
+    // pointers, when their target may go first.
+    std::vector<std::function<void()>> Response;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnEventRaised();
+};

@@ -1,0 +1,604 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/base/Log.h"
+
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btConvexHullComputer.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace eng {
+
+namespace {
+
+constexpr float kMinScale = 1e-4f;
+
+bool IsFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool IsFinite(glm::quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
+btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+float ClampScale(float s) { return std::abs(s) < kMinScale ? std::copysign(kMinScale, s) : s; }
+
+// Normalized rotation, or nothing when it is zero or not finite.
+std::optional<glm::quat> CheckedRotation(glm::quat q) {
+    if (!IsFinite(q)) return std::nullopt;
+    const float len = glm::length(q);
+    if (!(len > 1e-6f)) return std::nullopt;
+    return q / len;
+}
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (std::uint64_t(a) << 32) | b;
+}
+
+bool EventLess(const TriggerEvent& a, const TriggerEvent& b) {
+    if (a.self.index != b.self.index) return a.self.index < b.self.index;
+    if (a.other.index != b.other.index) return a.other.index < b.other.index;
+    return a.other.generation < b.other.generation;
+}
+
+// True when the points span a volume: a tetrahedron of them is not flat.
+bool SpansVolume(const std::vector<glm::vec3>& points) {
+    const glm::vec3 p0 = points[0];
+    auto farthest = [&](auto&& distance) {
+        std::size_t best = 0;
+        float bestDistance = -1.0f;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const float d = distance(points[i]);
+            if (d > bestDistance) bestDistance = d, best = i;
+        }
+        return std::pair{points[best], bestDistance};
+    };
+    const auto [p1, extent] = farthest([&](glm::vec3 p) { return glm::length(p - p0); });
+    if (!(extent > 0.0f)) return false;
+    const float eps = 1e-5f * extent;
+    const glm::vec3 axis = (p1 - p0) / extent;
+    const auto [p2, lineDistance] = farthest([&](glm::vec3 p) { return glm::length(glm::cross(p - p0, axis)); });
+    if (lineDistance <= eps) return false;
+    const glm::vec3 normal = glm::normalize(glm::cross(p1 - p0, p2 - p0));
+    const auto [p3, planeDistance] = farthest([&](glm::vec3 p) { return std::abs(glm::dot(p - p0, normal)); });
+    (void)p3;
+    return planeDistance > eps;
+}
+
+// Vertex and index storage a triangle mesh shape reads from; owned by the volume.
+struct MeshData {
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> unscaled;
+};
+
+struct Volume {
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<MeshData> mesh;
+    ShapeType type = ShapeType::Sphere;
+    glm::vec3 center{0};
+    float radius = 0.0f;
+    float height = 0.0f;
+    glm::vec3 halfExtents{0};
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1};
+    std::vector<std::uint32_t> partners; // slot indices of the volumes overlapping this one
+    std::uint64_t user = 0;
+    std::uint32_t generation = 1; // of the current occupant, or the next one when free
+    int layer = 0;
+    bool alive = false;
+    bool isTrigger = false;
+    bool dirty = false;
+};
+
+} // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btNullPairCache pairCache; // overlaps are queried per changed volume, never cached as broadphase pairs
+    btDbvtBroadphase broadphase{&pairCache};
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+
+    std::vector<Volume> volumes;
+    std::vector<std::uint32_t> freeSlots;
+    std::vector<std::uint32_t> dirty;
+    std::vector<TriggerEvent> pendingLeaves; // from Remove, delivered at the next Step
+    std::array<std::uint32_t, kLayerCount> collides;
+    std::array<std::size_t, kLayerCount> layerVolumes{};
+    std::uint32_t layersToRecheck = 0;
+    std::size_t count = 0;
+
+    std::vector<std::uint32_t> scratchFound;
+    std::vector<std::uint64_t> scratchOld, scratchNew, scratchDiff;
+
+    Impl() {
+        collides.fill(~0u);
+        broadphase.m_deferedcollide = true;
+        world.setForceUpdateAllAabbs(false);
+    }
+
+    ~Impl() {
+        for (Volume& v : volumes)
+            if (v.alive) world.removeCollisionObject(v.object.get());
+    }
+
+    Volume* Find(VolumeId id) {
+        if (!id || id.index >= volumes.size()) return nullptr;
+        Volume& v = volumes[id.index];
+        return v.alive && v.generation == id.generation ? &v : nullptr;
+    }
+
+    const Volume* Find(VolumeId id) const { return const_cast<Impl*>(this)->Find(id); }
+
+    VolumeId IdOf(std::uint32_t index) const { return {index, volumes[index].generation}; }
+
+    bool PairAllowed(const Volume& a, const Volume& b) const {
+        return (a.isTrigger || b.isTrigger) && ((collides[a.layer] >> b.layer) & 1u);
+    }
+
+    void MarkDirty(std::uint32_t index) {
+        Volume& v = volumes[index];
+        if (v.dirty) return;
+        v.dirty = true;
+        dirty.push_back(index);
+    }
+
+    // Gives the shape the volume's scale (see VolumeDesc) and places the object.
+    void ApplyTransform(Volume& v, bool scaleChanged) {
+        const glm::vec3 signedScale{ClampScale(v.scale.x), ClampScale(v.scale.y), ClampScale(v.scale.z)};
+        const glm::vec3 absScale = glm::abs(signedScale);
+        const float uniform = std::max({absScale.x, absScale.y, absScale.z});
+        if (scaleChanged) {
+            switch (v.type) {
+            case ShapeType::Sphere: static_cast<btSphereShape*>(v.shape.get())->setUnscaledRadius(v.radius * uniform); break;
+            case ShapeType::Capsule: {
+                const float cylinder = std::max(0.0f, v.height - 2.0f * v.radius) * uniform;
+                v.shape = std::make_unique<btCapsuleShape>(v.radius * uniform, cylinder);
+                break;
+            }
+            case ShapeType::Box:
+                v.shape = std::make_unique<btBoxShape>(ToBt(v.halfExtents * absScale));
+                v.shape->setMargin(0.0f);
+                break;
+            case ShapeType::ConvexHull:
+            case ShapeType::TriangleMesh: v.shape->setLocalScaling(ToBt(signedScale)); break;
+            }
+            v.object->setCollisionShape(v.shape.get());
+        }
+        const glm::vec3 origin = v.position + v.rotation * (signedScale * v.center);
+        const glm::quat& r = v.rotation;
+        v.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(origin)));
+    }
+
+    // Appends to `found` the slot indices of volumes whose shapes touch `index`'s.
+    // Like btCollisionWorld::contactTest, but the query box is grown by the
+    // touch tolerance so exactly touching shapes are not lost to their AABBs.
+    void CollectOverlaps(std::uint32_t index, std::vector<std::uint32_t>& found) {
+        struct Touch final : btManifoldResult {
+            using btManifoldResult::btManifoldResult;
+            bool touching = false;
+            void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+                touching |= depth <= kTouchTolerance;
+            }
+        };
+        struct Query final : btBroadphaseAabbCallback {
+            Impl* impl;
+            std::uint32_t index;
+            std::vector<std::uint32_t>* found;
+
+            bool process(const btBroadphaseProxy* proxy) override {
+                const auto* otherObject = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                const auto other = static_cast<std::uint32_t>(otherObject->getUserIndex());
+                const Volume& self = impl->volumes[index];
+                if (other == index || !impl->PairAllowed(self, impl->volumes[other])) return true;
+                const btCollisionObject* selfObject = self.object.get();
+                const btCollisionObjectWrapper a(nullptr, selfObject->getCollisionShape(), selfObject,
+                                                 selfObject->getWorldTransform(), -1, -1);
+                const btCollisionObjectWrapper b(nullptr, otherObject->getCollisionShape(), otherObject,
+                                                 otherObject->getWorldTransform(), -1, -1);
+                btCollisionAlgorithm* algorithm =
+                    impl->dispatcher.findAlgorithm(&a, &b, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+                if (!algorithm) return true;
+                Touch touch(&a, &b);
+                touch.m_closestPointDistanceThreshold = kTouchTolerance;
+                algorithm->processCollision(&a, &b, impl->world.getDispatchInfo(), &touch);
+                algorithm->~btCollisionAlgorithm();
+                impl->dispatcher.freeCollisionAlgorithm(algorithm);
+                if (touch.touching) found->push_back(other);
+                return true;
+            }
+        };
+        Query query;
+        query.impl = this;
+        query.index = index;
+        query.found = &found;
+        const btCollisionObject* object = volumes[index].object.get();
+        btVector3 aabbMin, aabbMax;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), aabbMin, aabbMax);
+        const btVector3 grow(kTouchTolerance, kTouchTolerance, kTouchTolerance);
+        broadphase.aabbTest(aabbMin - grow, aabbMax + grow, query);
+    }
+
+    static void Unlink(Volume& v, std::uint32_t partner) {
+        auto it = std::find(v.partners.begin(), v.partners.end(), partner);
+        if (it != v.partners.end()) {
+            *it = v.partners.back();
+            v.partners.pop_back();
+        }
+    }
+
+    void RaycastInto(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t layerMask, bool all,
+                     std::vector<RaycastHit>& out) const;
+};
+
+namespace {
+
+// Builds the unscaled shape of a volume; logs and returns false for bad input.
+bool BuildShape(const ShapeDesc& desc, Volume& v) {
+    auto fail = [](const char* what) {
+        Log::Error(std::string("PhysicsWorld::Add: ") + what);
+        return false;
+    };
+    if (!IsFinite(desc.center)) return fail("shape center is not finite");
+    switch (desc.type) {
+    case ShapeType::Sphere:
+        if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) return fail("sphere radius must be positive");
+        v.shape = std::make_unique<btSphereShape>(desc.radius);
+        break;
+    case ShapeType::Capsule:
+        if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) return fail("capsule radius must be positive");
+        if (!(desc.height >= 2.0f * desc.radius) || !std::isfinite(desc.height))
+            return fail("capsule height must be at least twice its radius");
+        v.shape = std::make_unique<btCapsuleShape>(desc.radius, desc.height - 2.0f * desc.radius);
+        break;
+    case ShapeType::Box:
+        if (!IsFinite(desc.halfExtents) || !(desc.halfExtents.x > 0.0f && desc.halfExtents.y > 0.0f &&
+                                             desc.halfExtents.z > 0.0f))
+            return fail("box half extents must be positive");
+        v.shape = std::make_unique<btBoxShape>(ToBt(desc.halfExtents));
+        break;
+    case ShapeType::ConvexHull: {
+        if (desc.points.size() < 4) return fail("convex hull needs at least 4 points");
+        if (!std::all_of(desc.points.begin(), desc.points.end(), [](glm::vec3 p) { return IsFinite(p); }))
+            return fail("convex hull point is not finite");
+        if (!SpansVolume(desc.points)) return fail("convex hull points are flat");
+        btConvexHullComputer hull;
+        hull.compute(&desc.points[0].x, sizeof(glm::vec3), static_cast<int>(desc.points.size()), 0.0f, 0.0f);
+        auto shape = std::make_unique<btConvexHullShape>();
+        for (int i = 0; i < hull.vertices.size(); ++i) shape->addPoint(hull.vertices[i], false);
+        shape->setMargin(0.0f);
+        shape->recalcLocalAabb();
+        v.shape = std::move(shape);
+        break;
+    }
+    case ShapeType::TriangleMesh: {
+        if (desc.indices.empty() || desc.indices.size() % 3 != 0)
+            return fail("triangle mesh needs a non-empty index list, three per triangle");
+        if (!std::all_of(desc.points.begin(), desc.points.end(), [](glm::vec3 p) { return IsFinite(p); }))
+            return fail("triangle mesh vertex is not finite");
+        if (!std::all_of(desc.indices.begin(), desc.indices.end(),
+                         [&](std::uint32_t i) { return i < desc.points.size(); }))
+            return fail("triangle mesh index out of range");
+        auto mesh = std::make_unique<MeshData>();
+        mesh->vertices.reserve(desc.points.size() * 3);
+        for (glm::vec3 p : desc.points) mesh->vertices.insert(mesh->vertices.end(), {p.x, p.y, p.z});
+        mesh->indices.assign(desc.indices.begin(), desc.indices.end());
+        mesh->array = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(mesh->indices.size() / 3), mesh->indices.data(), 3 * int(sizeof(int)),
+            static_cast<int>(desc.points.size()), mesh->vertices.data(), 3 * int(sizeof(btScalar)));
+        mesh->unscaled = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
+        v.shape = std::make_unique<btScaledBvhTriangleMeshShape>(mesh->unscaled.get(), btVector3(1, 1, 1));
+        v.mesh = std::move(mesh);
+        break;
+    }
+    default: return fail("unknown shape type");
+    }
+    if (desc.type == ShapeType::Box) v.shape->setMargin(0.0f);
+    v.type = desc.type;
+    v.center = desc.center;
+    v.radius = desc.radius;
+    v.height = desc.height;
+    v.halfExtents = desc.halfExtents;
+    return true;
+}
+
+bool ValidLayer(int layer, const char* where) {
+    if (layer >= 0 && layer < PhysicsWorld::kLayerCount) return true;
+    Log::Error(std::string(where) + ": layer " + std::to_string(layer) + " is outside 0..31");
+    return false;
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
+    Impl& w = *m_impl;
+    if (!ValidLayer(desc.layer, "PhysicsWorld::Add")) return {};
+    const auto rotation = CheckedRotation(desc.rotation);
+    if (!IsFinite(desc.position) || !IsFinite(desc.scale) || !rotation) {
+        Log::Error("PhysicsWorld::Add: transform is not finite or rotation is zero");
+        return {};
+    }
+    Volume fresh;
+    if (!BuildShape(desc.shape, fresh)) return {};
+
+    std::uint32_t index;
+    if (!w.freeSlots.empty()) {
+        index = w.freeSlots.back();
+        w.freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(w.volumes.size());
+        w.volumes.emplace_back();
+    }
+    Volume& v = w.volumes[index];
+    fresh.generation = v.generation;
+    v = std::move(fresh);
+    v.position = desc.position;
+    v.rotation = *rotation;
+    v.scale = desc.scale;
+    v.layer = desc.layer;
+    v.isTrigger = desc.isTrigger;
+    v.user = desc.user;
+    v.alive = true;
+    v.object = std::make_unique<btCollisionObject>();
+    v.object->setUserIndex(static_cast<int>(index));
+    if (v.isTrigger)
+        v.object->setCollisionFlags(v.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    w.ApplyTransform(v, true);
+    w.world.addCollisionObject(v.object.get());
+    ++w.layerVolumes[v.layer];
+    ++w.count;
+    w.MarkDirty(index);
+    return w.IdOf(index);
+}
+
+void PhysicsWorld::Remove(VolumeId id) {
+    Impl& w = *m_impl;
+    Volume* v = w.Find(id);
+    if (!v) return;
+    for (std::uint32_t p : v->partners) {
+        Volume& partner = w.volumes[p];
+        Impl::Unlink(partner, id.index);
+        w.pendingLeaves.push_back({TriggerEvent::Kind::Leave, w.IdOf(p), id, partner.user, v->user});
+    }
+    v->partners.clear();
+    w.world.removeCollisionObject(v->object.get());
+    v->object.reset();
+    v->shape.reset();
+    v->mesh.reset();
+    v->alive = false;
+    v->dirty = false;
+    if (++v->generation == 0) v->generation = 1;
+    --w.layerVolumes[v->layer];
+    --w.count;
+    w.freeSlots.push_back(id.index);
+}
+
+bool PhysicsWorld::IsValid(VolumeId id) const { return m_impl->Find(id) != nullptr; }
+
+std::size_t PhysicsWorld::VolumeCount() const { return m_impl->count; }
+
+void PhysicsWorld::SetTransform(VolumeId id, glm::vec3 position, glm::quat rotation, glm::vec3 scale) {
+    Impl& w = *m_impl;
+    Volume* v = w.Find(id);
+    if (!v) return;
+    const auto checked = CheckedRotation(rotation);
+    if (!IsFinite(position) || !IsFinite(scale) || !checked) {
+        Log::Error("PhysicsWorld::SetTransform: transform is not finite or rotation is zero");
+        return;
+    }
+    if (v->position == position && v->rotation == *checked && v->scale == scale) return;
+    const bool scaleChanged = v->scale != scale;
+    v->position = position;
+    v->rotation = *checked;
+    v->scale = scale;
+    w.ApplyTransform(*v, scaleChanged);
+    // Raycasts see the new place at once; overlaps wait for Step.
+    w.world.updateSingleAabb(v->object.get());
+    w.MarkDirty(id.index);
+}
+
+void PhysicsWorld::SetLayer(VolumeId id, int layer) {
+    Impl& w = *m_impl;
+    Volume* v = w.Find(id);
+    if (!v || !ValidLayer(layer, "PhysicsWorld::SetLayer") || v->layer == layer) return;
+    --w.layerVolumes[v->layer];
+    ++w.layerVolumes[layer];
+    v->layer = layer;
+    w.MarkDirty(id.index);
+}
+
+int PhysicsWorld::GetLayer(VolumeId id) const {
+    const Volume* v = m_impl->Find(id);
+    return v ? v->layer : -1;
+}
+
+std::uint64_t PhysicsWorld::GetUser(VolumeId id) const {
+    const Volume* v = m_impl->Find(id);
+    return v ? v->user : 0;
+}
+
+void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
+    Impl& w = *m_impl;
+    if (!ValidLayer(layerA, "PhysicsWorld::SetLayerCollision") || !ValidLayer(layerB, "PhysicsWorld::SetLayerCollision"))
+        return;
+    if (LayersCollide(layerA, layerB) == collide) return;
+    const std::uint32_t bitA = 1u << layerA, bitB = 1u << layerB;
+    if (collide) {
+        w.collides[layerA] |= bitB;
+        w.collides[layerB] |= bitA;
+    } else {
+        w.collides[layerA] &= ~bitB;
+        w.collides[layerB] &= ~bitA;
+    }
+    // Every pair across the two layers has a member on the smaller one.
+    w.layersToRecheck |= w.layerVolumes[layerA] <= w.layerVolumes[layerB] ? bitA : bitB;
+}
+
+bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
+    if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount) return false;
+    return (m_impl->collides[layerA] >> layerB) & 1u;
+}
+
+void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
+    Impl& w = *m_impl;
+    if (w.layersToRecheck) {
+        for (std::uint32_t i = 0; i < w.volumes.size(); ++i)
+            if (w.volumes[i].alive && ((w.layersToRecheck >> w.volumes[i].layer) & 1u)) w.MarkDirty(i);
+        w.layersToRecheck = 0;
+    }
+
+    std::vector<std::uint64_t>& before = w.scratchOld;
+    std::vector<std::uint64_t>& after = w.scratchNew;
+    before.clear();
+    after.clear();
+    std::sort(w.dirty.begin(), w.dirty.end());
+    for (std::uint32_t index : w.dirty) {
+        Volume& v = w.volumes[index];
+        if (!v.alive || !v.dirty) continue; // removed after it was marked, or listed twice
+        v.dirty = false;
+        for (std::uint32_t p : v.partners) before.push_back(PairKey(index, p));
+        w.scratchFound.clear();
+        w.CollectOverlaps(index, w.scratchFound);
+        for (std::uint32_t p : w.scratchFound) after.push_back(PairKey(index, p));
+    }
+    w.dirty.clear();
+    std::sort(before.begin(), before.end());
+    before.erase(std::unique(before.begin(), before.end()), before.end());
+    std::sort(after.begin(), after.end());
+    after.erase(std::unique(after.begin(), after.end()), after.end());
+
+    const std::size_t firstLeave = out.size();
+    for (const TriggerEvent& e : w.pendingLeaves)
+        if (w.Find(e.self)) out.push_back(e);
+    w.pendingLeaves.clear();
+
+    auto emitPair = [&](TriggerEvent::Kind kind, std::uint64_t key) {
+        const auto a = static_cast<std::uint32_t>(key >> 32), b = static_cast<std::uint32_t>(key);
+        Volume& va = w.volumes[a];
+        Volume& vb = w.volumes[b];
+        if (kind == TriggerEvent::Kind::Enter) {
+            va.partners.push_back(b);
+            vb.partners.push_back(a);
+        } else {
+            Impl::Unlink(va, b);
+            Impl::Unlink(vb, a);
+        }
+        out.push_back({kind, w.IdOf(a), w.IdOf(b), va.user, vb.user});
+        out.push_back({kind, w.IdOf(b), w.IdOf(a), vb.user, va.user});
+    };
+
+    std::vector<std::uint64_t>& diff = w.scratchDiff;
+    diff.clear();
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(diff));
+    for (std::uint64_t key : diff) emitPair(TriggerEvent::Kind::Leave, key);
+    const std::size_t firstEnter = out.size();
+    diff.clear();
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(diff));
+    for (std::uint64_t key : diff) emitPair(TriggerEvent::Kind::Enter, key);
+
+    std::sort(out.begin() + firstLeave, out.begin() + firstEnter, EventLess);
+    std::sort(out.begin() + firstEnter, out.end(), EventLess);
+}
+
+void PhysicsWorld::Impl::RaycastInto(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                     std::uint32_t layerMask, bool all, std::vector<RaycastHit>& out) const {
+    const float length = glm::length(direction);
+    if (!IsFinite(origin) || !IsFinite(direction) || !(length > 1e-12f) || std::isnan(maxDistance)) {
+        Log::Error("PhysicsWorld::Raycast: origin, direction or distance is not finite, or direction is zero");
+        return;
+    }
+    if (!(maxDistance > 0.0f) || layerMask == 0) return;
+    const glm::vec3 dir = direction / length;
+    const float rayLength = std::min(maxDistance, kMaxRayDistance);
+
+    struct Candidate {
+        std::uint32_t index;
+        float fraction;
+        btVector3 normal;
+    };
+    struct Collector final : btCollisionWorld::RayResultCallback {
+        const Impl* impl;
+        std::uint32_t mask;
+        bool all;
+        std::vector<Candidate> hits;
+
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return (mask >> impl->volumes[object->getUserIndex()].layer) & 1u;
+        }
+
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+            const btCollisionObject* object = result.m_collisionObject;
+            const btMatrix3x3& basis = object->getWorldTransform().getBasis();
+            btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : basis * result.m_hitNormalLocal;
+            const auto index = static_cast<std::uint32_t>(object->getUserIndex());
+            if (impl->volumes[index].type == ShapeType::TriangleMesh) {
+                // Mesh hits report the normal of the unscaled triangle; scaling
+                // maps normals by the inverse scale.
+                const btVector3 scale = object->getCollisionShape()->getLocalScaling();
+                normal = basis * ((basis.transpose() * normal) / scale);
+            }
+            if (!all) hits.clear();
+            hits.push_back({index, result.m_hitFraction, normal});
+            if (all) return m_closestHitFraction;
+            m_collisionObject = object;
+            m_closestHitFraction = result.m_hitFraction;
+            return result.m_hitFraction;
+        }
+    };
+    Collector collector;
+    collector.impl = this;
+    collector.mask = layerMask;
+    collector.all = all;
+    collector.m_flags = btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest;
+    world.rayTest(ToBt(origin), ToBt(origin + dir * rayLength), collector);
+
+    auto& hits = collector.hits;
+    std::sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
+        return a.index != b.index ? a.index < b.index : a.fraction < b.fraction;
+    });
+    hits.erase(std::unique(hits.begin(), hits.end(),
+                           [](const Candidate& a, const Candidate& b) { return a.index == b.index; }),
+               hits.end());
+    std::sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.index < b.index;
+    });
+    for (const Candidate& c : hits) {
+        const Volume& v = volumes[c.index];
+        glm::vec3 normal = ToGlm(c.normal.fuzzyZero() ? -ToBt(dir) : c.normal.normalized());
+        if (glm::dot(normal, dir) > 0.0f) normal = -normal;
+        const float distance = c.fraction * rayLength;
+        out.push_back({IdOf(c.index), v.user, origin + dir * distance, normal, distance});
+    }
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                std::uint32_t layerMask) const {
+    std::vector<RaycastHit> hits;
+    m_impl->RaycastInto(origin, direction, maxDistance, layerMask, false, hits);
+    if (hits.empty()) return std::nullopt;
+    return hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                 std::uint32_t layerMask) const {
+    std::vector<RaycastHit> hits;
+    m_impl->RaycastInto(origin, direction, maxDistance, layerMask, true, hits);
+    return hits;
+}
+
+} // namespace eng

@@ -1,0 +1,55 @@
+#pragma once
+// A physics volume on a scene object: a trigger volume (the default) or a
+// solid collider that only raycasts see.
+//
+// When notifications fire (all from the World's physics step, never from
+// inside a transform change):
+// - OnTriggerEnter(other) goes to every enabled component of both objects
+//   when two volumes start to overlap, at least one of them a trigger, on
+//   layers that collide. A volume that appears (is enabled, or its object
+//   activated or cloned) where another already is gets its enter at the next
+//   physics step.
+// - OnTriggerLeave(other) when they stop overlapping (at a physics step), and,
+//   to the side that remains, at once when the other volume is disabled or
+//   its object deactivated, or at the end of the frame in which it was
+//   destroyed. `other` is still readable then (its components exist, no
+//   longer live). The side that goes away gets nothing.
+// Positions reach the physics world at the start of each physics step, so a
+// volume moved during an update is tested where it stands at the next step;
+// an overlap that begins and ends between two steps is never seen.
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Component.h"
+
+namespace eng {
+
+class Collider final : public Component {
+public:
+    Collider() = default;
+    explicit Collider(ShapeDesc shape, bool isTrigger = true) : m_shape(std::move(shape)), m_isTrigger(isTrigger) {}
+    // A clone has its own volume, made when it comes alive.
+    Collider(const Collider& other) : Component(other), m_shape(other.m_shape), m_isTrigger(other.m_isTrigger) {}
+
+    static Collider& AddSphere(GameObject& o, float radius, bool isTrigger = true);
+    static Collider& AddBox(GameObject& o, glm::vec3 halfExtents, bool isTrigger = true);
+
+    const ShapeDesc& Shape() const { return m_shape; }
+    void SetShape(ShapeDesc shape);
+    bool IsTrigger() const { return m_isTrigger; }
+    VolumeId Volume() const { return m_volume; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The World calls this when the object moved or changed layer.
+    void SyncToPhysics();
+
+private:
+    void AddVolume();
+    void RemoveVolume();
+
+    ShapeDesc m_shape;
+    bool m_isTrigger = true;
+    VolumeId m_volume;
+};
+
+} // namespace eng

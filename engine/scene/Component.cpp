@@ -1,0 +1,45 @@
+#include "engine/scene/Component.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Component::Component(const Component& other)
+    : Object(other), m_cloner(other.m_cloner), m_hooks(other.m_hooks), m_enabled(other.m_enabled) {}
+
+Component::~Component() = default;
+
+World& Component::GetWorld() const { return Owner().GetWorld(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    if (m_owner && !m_owner->IsTemplate()) GetWorld().RefreshComponent(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    RoutineScheduler& scheduler = GetWorld().Routines();
+    std::erase_if(m_routines, [&](RoutineHandle h) { return !scheduler.IsRunning(h); });
+    const RoutineHandle h = scheduler.Start(std::move(routine), Id());
+    if (h) m_routines.push_back(h);
+    return h;
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+    if (!handle || !m_owner) return;
+    GetWorld().Routines().Stop(handle);
+    handle = {};
+}
+
+void Component::StopAllRoutines() {
+    if (m_routines.empty() || !m_owner) return;
+    RoutineScheduler& scheduler = GetWorld().Routines();
+    const auto routines = std::move(m_routines);
+    m_routines.clear();
+    for (RoutineHandle h : routines) scheduler.Stop(h);
+}
+
+} // namespace eng

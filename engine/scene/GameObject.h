@@ -1,0 +1,187 @@
+#pragma once
+// A scene object: a named node with a transform, a tag, a layer, an active
+// flag and a list of components. Objects belong to their scene (roots) or to
+// their parent (children) and are created through Scene, World::Clone or
+// AddChild, never directly.
+//
+// Transform: local position, rotation and scale relative to the parent; world
+// values are derived (and cached). Rotations are unit quaternions; angles in
+// degrees where an angle is taken.
+#include "engine/scene/Component.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace eng {
+
+class Scene;
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    const std::string& Tag() const { return m_tag; }
+    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+    int Layer() const { return m_layer; }
+    void SetLayer(int layer);
+
+    bool ActiveSelf() const { return m_activeSelf; }
+    bool ActiveInHierarchy() const { return m_activeInHierarchy; }
+    // Activation and deactivation deliver OnEnable/OnDisable (and first-time
+    // OnCreate) to the components of this object and its children at once.
+    void SetActive(bool active);
+
+    Scene& GetScene() const { return *m_scene; }
+    World& GetWorld() const;
+    // A template (see Scene::CreateTemplate) or a child of one: never created,
+    // updated or found; only cloned.
+    bool IsTemplate() const { return m_template; }
+    bool IsDestroyPending() const { return m_destroyPending; }
+
+    // Hierarchy
+    GameObject* Parent() const { return m_parent; }
+    const std::vector<std::unique_ptr<GameObject>>& Children() const { return m_children; }
+    std::size_t ChildCount() const { return m_children.size(); }
+    GameObject& Child(std::size_t i) const { return *m_children[i]; }
+    GameObject* FindChild(std::string_view name) const; // direct children only
+    GameObject& AddChild(std::string name);
+    // Moves this object under `parent` (nullptr: a root of its scene). With
+    // `keepWorld` the world pose stays and the local one is recomputed.
+    void SetParent(GameObject* parent, bool keepWorld = true);
+    bool IsDescendantOf(const GameObject& other) const;
+
+    // Transform, local
+    glm::vec3 LocalPosition() const { return m_localPosition; }
+    glm::quat LocalRotation() const { return m_localRotation; }
+    glm::vec3 LocalScale() const { return m_localScale; }
+    void SetLocalPosition(glm::vec3 p);
+    void SetLocalRotation(glm::quat r);
+    void SetLocalScale(glm::vec3 s);
+    // Transform, world
+    glm::vec3 Position() const;
+    glm::quat Rotation() const;
+    glm::vec3 LossyScale() const;
+    const glm::mat4& LocalToWorld() const;
+    glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    void SetPosition(glm::vec3 p);
+    void SetRotation(glm::quat r);
+    glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+    // Turns the object so that its forward (+Z) axis points at `target`.
+    void LookAt(glm::vec3 target, glm::vec3 worldUp = {0, 1, 0});
+    // Turns the object by `degrees` about the world axis through `point`.
+    void RotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
+    glm::vec3 TransformPoint(glm::vec3 local) const { return glm::vec3(LocalToWorld() * glm::vec4(local, 1)); }
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const { return glm::vec3(WorldToLocal() * glm::vec4(world, 1)); }
+    glm::vec3 TransformDirection(glm::vec3 local) const { return Rotation() * local; }
+
+    // Components
+    template <class T, class... Args>
+    T& Add(Args&&... args);
+    template <class T>
+    T* Get() const;
+    template <class T>
+    T* GetInChildren(bool includeInactive = false) const; // this object first, then depth first
+    template <class T>
+    std::vector<T*> GetAllInChildren(bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+
+    // Called by the World when the transform of a watched object changes.
+    void SetTransformWatched(bool watched) { m_transformWatched = watched; }
+
+private:
+    friend class Scene;
+    friend class World;
+    friend class Component;
+
+    GameObject(Scene& scene, std::string name);
+    void AttachComponent(std::unique_ptr<Component> component, std::uint8_t hooks, Component::Cloner cloner);
+    void InvalidateWorld();
+    void RefreshActiveInHierarchy(bool parentActive);
+    const GameObject* Root() const;
+
+    std::string m_name;
+    std::string m_tag = "Untagged";
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
+    bool m_template = false;
+    bool m_destroyPending = false;
+    bool m_transformWatched = false;
+    bool m_inMovedList = false;
+    Scene* m_scene;
+    GameObject* m_parent = nullptr;
+    std::vector<std::unique_ptr<GameObject>> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+
+    glm::vec3 m_localPosition{0};
+    glm::quat m_localRotation{1, 0, 0, 0};
+    glm::vec3 m_localScale{1};
+    mutable glm::mat4 m_localToWorld{1};
+    mutable glm::quat m_worldRotation{1, 0, 0, 0};
+    mutable bool m_worldDirty = true;
+    void UpdateWorld() const;
+};
+
+template <class T, class... Args>
+T& GameObject::Add(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "Add<T> takes a component type");
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    std::uint8_t hooks = 0;
+    // Only components that override a per-frame hook join its list.
+    if constexpr (!std::is_same_v<decltype(&T::OnUpdate), decltype(&Component::OnUpdate)>) hooks |= Component::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateUpdate), decltype(&Component::OnLateUpdate)>)
+        hooks |= Component::kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>)
+        hooks |= Component::kPhysicsStep;
+    Component::Cloner cloner = nullptr;
+    if constexpr (std::is_copy_constructible_v<T>)
+        cloner = [](const Component& c) -> std::unique_ptr<Component> {
+            return std::make_unique<T>(static_cast<const T&>(c));
+        };
+    AttachComponent(std::move(component), hooks, cloner);
+    return ref;
+}
+
+template <class T>
+T* GameObject::Get() const {
+    for (const auto& c : m_components)
+        if (!c->m_destroyPending)
+            if (T* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetInChildren(bool includeInactive) const {
+    if (!includeInactive && !m_activeInHierarchy) return nullptr;
+    if (T* t = Get<T>()) return t;
+    for (const auto& child : m_children)
+        if (T* t = child->GetInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetAllInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    auto visit = [&](auto& self, const GameObject& o) -> void {
+        if (!includeInactive && !o.m_activeInHierarchy) return;
+        for (const auto& c : o.m_components)
+            if (!c->m_destroyPending)
+                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (const auto& child : o.m_children) self(self, *child);
+    };
+    visit(visit, *this);
+    return out;
+}
+
+} // namespace eng

@@ -1,0 +1,128 @@
+#pragma once
+// Identity of everything that lives in a scene (objects and components) and
+// the references that may outlive it.
+//
+// Every Object takes a slot in one process-wide table when it is constructed
+// and gives it back when it is deleted; the slot's generation is raised then,
+// so an ObjectId or Ref held anywhere resolves to nullptr from that moment on.
+// Scene objects are deleted only at the end of a frame (see World), so a Ref
+// stays valid for the rest of the frame in which Destroy was called.
+//
+// Cloning: while a CloneScope is active, copying a Ref re-targets it to the
+// clone of its object when that object is part of what is being cloned, so a
+// cloned template's internal references point into the clone.
+#include <cassert>
+#include <cstdint>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0; // 0 is "no object"
+
+    explicit operator bool() const { return generation != 0; }
+    friend bool operator==(ObjectId a, ObjectId b) = default;
+    std::uint64_t Packed() const { return (std::uint64_t(generation) << 32) | index; }
+    static ObjectId Unpack(std::uint64_t v) { return {std::uint32_t(v), std::uint32_t(v >> 32)}; }
+};
+
+class Object;
+
+// The slot table. Main thread only.
+class ObjectTable {
+public:
+    static Object* Resolve(ObjectId id);
+    static ObjectId Register(Object* object);
+    static ObjectId Reserve();                     // a slot with no object yet (cloning)
+    static void Bind(ObjectId reserved, Object* object);
+    static void Release(ObjectId id);
+    static std::size_t LiveCount();
+
+private:
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+        bool used = false;
+    };
+    static std::vector<Slot>& Slots();
+    static std::vector<std::uint32_t>& FreeList();
+};
+
+// Maps the ids of a template's objects and components to the ids of their
+// clones while a clone is being made. At most one is active at a time.
+class CloneScope {
+public:
+    CloneScope();
+    ~CloneScope();
+    CloneScope(const CloneScope&) = delete;
+    CloneScope& operator=(const CloneScope&) = delete;
+
+    void Map(ObjectId from, ObjectId to) { m_map[from.Packed()] = to; }
+    ObjectId Lookup(ObjectId from) const;          // `from` itself when not mapped
+    static CloneScope* Active() { return s_active; }
+
+private:
+    std::unordered_map<std::uint64_t, ObjectId> m_map;
+    CloneScope* m_previous;
+    static inline CloneScope* s_active = nullptr;
+};
+
+class Object {
+public:
+    virtual ~Object();
+    ObjectId Id() const { return m_id; }
+
+protected:
+    Object();
+    // A copy is a new object. Inside a CloneScope it takes the slot reserved
+    // for it, so references copied alongside can already point at it.
+    Object(const Object& other);
+    Object& operator=(const Object&) = delete;
+
+private:
+    ObjectId m_id;
+};
+
+// A reference to an Object that tests empty once the object is gone.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : m_id(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
+    Ref(T& object) : m_id(static_cast<const Object&>(object).Id()) {}
+    Ref(const Ref& other) : m_id(Remap(other.m_id)) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : m_id(Remap(other.Id())) {}
+    Ref& operator=(const Ref& other) {
+        m_id = other.m_id;
+        return *this;
+    }
+
+    // nullptr once the object has been destroyed (at the end of its frame).
+    T* get() const { return static_cast<T*>(ObjectTable::Resolve(m_id)); }
+    T* operator->() const {
+        T* p = get();
+        assert(p && "dereferencing an empty Ref");
+        return p;
+    }
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId Id() const { return m_id; }
+    void Reset() { m_id = {}; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.m_id == b.m_id; }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    static ObjectId Remap(ObjectId id) {
+        if (CloneScope* scope = CloneScope::Active()) return scope->Lookup(id);
+        return id;
+    }
+    ObjectId m_id;
+};
+
+} // namespace eng

@@ -1,0 +1,326 @@
+#include "engine/storage/SqliteKeyValueStore.h"
+
+#include "engine/base/Log.h"
+
+#include <sqlite3.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+using OpenFault = SqliteKeyValueStore::OpenFault;
+
+constexpr int kBusyTimeoutMs = 250;
+constexpr const char* kStoreFileName = "progress.db";
+// Files SQLite keeps beside a database; they belong to it and move with it.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Result codes that mean the bytes of the file are not a store, as opposed to
+// the file being out of reach.
+bool IsCorruption(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+int Prepare(sqlite3* db, const char* sql, Statement& statement) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    statement.reset(raw);
+    return rc;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames `file` and its companion files to a free name
+// `<file>.corrupt-<timestamp>[-n]`. Never overwrites anything.
+bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
+    const fs::path base = WithSuffix(file, ".corrupt-" + Timestamp());
+    for (int n = 1;; ++n) {
+        aside = n == 1 ? base : WithSuffix(base, "-" + std::to_string(n));
+        bool taken = Exists(aside);
+        for (const char* suffix : kCompanionSuffixes) taken = taken || Exists(WithSuffix(aside, suffix));
+        if (!taken) break;
+    }
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    for (const char* suffix : kCompanionSuffixes) {
+        // A companion left behind would be replayed into the fresh store.
+        if (!ec && Exists(WithSuffix(file, suffix)))
+            fs::rename(WithSuffix(file, suffix), WithSuffix(aside, suffix), ec);
+    }
+    if (ec) error = ec.message();
+    return !ec;
+}
+
+std::string HomeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+} // namespace
+
+SqliteKeyValueStore::SqliteKeyValueStore(fs::path file) : m_file(std::move(file)) {}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_deleteAll);
+    sqlite3_close_v2(m_db);
+}
+
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const fs::path& file) {
+    OpenResult result;
+    std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(file));
+    result.fault = store->Load(result.reason);
+    if (result.fault == OpenFault::None)
+        result.store = std::move(store);
+    else if (store->m_db) // closing must not fold a write-ahead log into a file that may be moved aside
+        sqlite3_db_config(store->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+    return result;
+}
+
+OpenFault SqliteKeyValueStore::Load(std::string& reason) {
+    const auto failed = [&](int rc) {
+        reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+        return IsCorruption(rc) ? OpenFault::Corrupt : OpenFault::Unavailable;
+    };
+    const auto corrupt = [&](std::string what) {
+        reason = std::move(what);
+        return OpenFault::Corrupt;
+    };
+
+    int rc = sqlite3_open_v2(m_file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+
+    Statement statement;
+    if ((rc = Prepare(m_db, "PRAGMA integrity_check(1)", statement)) != SQLITE_OK) return failed(rc);
+    if ((rc = sqlite3_step(statement.get())) != SQLITE_ROW) return failed(rc);
+    if (const std::string verdict = ColumnText(statement.get(), 0); verdict != "ok")
+        return corrupt("damaged database: " + verdict);
+
+    // An empty database becomes a store; one that holds other tables is not ours.
+    if ((rc = Prepare(m_db,
+                      "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                      statement)) != SQLITE_OK)
+        return failed(rc);
+    bool hasKv = false;
+    std::string otherTable;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const std::string name = ColumnText(statement.get(), 0);
+        if (name == "kv")
+            hasKv = true;
+        else if (otherTable.empty())
+            otherTable = name;
+    }
+    if (rc != SQLITE_DONE) return failed(rc);
+    if (!hasKv && !otherTable.empty())
+        return corrupt("wrong schema: table " + Quoted(otherTable) + " and no table 'kv'");
+    if (hasKv) {
+        if ((rc = Prepare(m_db, "SELECT name, type, pk FROM pragma_table_info('kv') ORDER BY cid", statement)) !=
+            SQLITE_OK)
+            return failed(rc);
+        std::string columns;
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            if (!columns.empty()) columns += ", ";
+            columns += ColumnText(statement.get(), 0) + " " + ColumnText(statement.get(), 1);
+            if (sqlite3_column_int(statement.get(), 2) != 0) columns += " PRIMARY KEY";
+        }
+        if (rc != SQLITE_DONE) return failed(rc);
+        if (sqlite3_stricmp(columns.c_str(), "key TEXT PRIMARY KEY, value INTEGER") != 0)
+            return corrupt("wrong schema: table 'kv' has columns (" + columns + ")");
+
+        if ((rc = Prepare(m_db, "SELECT key, value FROM kv", statement)) != SQLITE_OK) return failed(rc);
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            if (sqlite3_column_type(statement.get(), 0) != SQLITE_TEXT) return corrupt("a key is not text");
+            std::string key = ColumnText(statement.get(), 0);
+            const sqlite3_int64 value = sqlite3_column_int64(statement.get(), 1);
+            if (sqlite3_column_type(statement.get(), 1) != SQLITE_INTEGER || value < INT_MIN || value > INT_MAX)
+                return corrupt("the value of key " + Quoted(key) + " is not a 32-bit integer");
+            m_values.emplace(std::move(key), static_cast<int>(value));
+        }
+        if (rc != SQLITE_DONE) return failed(rc);
+    }
+
+    // Nothing has been written so far, so a file found unusable keeps its bytes.
+    // WAL with synchronous=FULL syncs the log on every commit: a committed
+    // transaction survives a crash or a power cut.
+    if ((rc = Prepare(m_db, "PRAGMA journal_mode = WAL", statement)) != SQLITE_OK) return failed(rc);
+    if ((rc = sqlite3_step(statement.get())) != SQLITE_ROW) return failed(rc);
+    if (const std::string mode = ColumnText(statement.get(), 0); mode != "wal") {
+        reason = "could not switch to write-ahead logging (journal mode is " + mode + ")";
+        return OpenFault::Unavailable;
+    }
+    statement.reset();
+    if ((rc = sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return failed(rc);
+    if ((rc = sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)",
+                           nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return failed(rc);
+
+    if ((rc = sqlite3_prepare_v2(m_db,
+                                 "INSERT INTO kv(key, value) VALUES(?1, ?2) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                 -1, &m_upsert, nullptr)) != SQLITE_OK)
+        return failed(rc);
+    if ((rc = sqlite3_prepare_v2(m_db, "DELETE FROM kv", -1, &m_deleteAll, nullptr)) != SQLITE_OK) return failed(rc);
+    return OpenFault::None;
+}
+
+bool SqliteKeyValueStore::HasKey(std::string_view key) const { return m_values.find(key) != m_values.end(); }
+
+int SqliteKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+    const auto it = m_values.find(key);
+    return it == m_values.end() ? defaultValue : it->second;
+}
+
+void SqliteKeyValueStore::SetInt(std::string_view key, int value) {
+    const auto it = m_values.find(key);
+    if (it != m_values.end() && it->second == value) return; // already on disk or already pending
+    if (it != m_values.end())
+        it->second = value;
+    else
+        m_values.emplace(std::string(key), value);
+    const auto pending = m_pendingSets.find(key);
+    if (pending != m_pendingSets.end())
+        pending->second = value;
+    else
+        m_pendingSets.emplace(std::string(key), value);
+}
+
+void SqliteKeyValueStore::DeleteAll() {
+    m_values.clear();
+    m_pendingSets.clear();
+    m_pendingClear = true;
+}
+
+bool SqliteKeyValueStore::Save() {
+    if (!HasPendingChanges()) return true;
+    if (!WritePending()) {
+        Log::Error("Could not save progress to " + m_file.string() + " (" + sqlite3_errmsg(m_db) +
+                   "); the changes are kept for the next save");
+        // The message is read before the rollback, which would replace it.
+        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    m_pendingClear = false;
+    m_pendingSets.clear();
+    return true;
+}
+
+bool SqliteKeyValueStore::WritePending() {
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (m_pendingClear) {
+        const int rc = sqlite3_step(m_deleteAll);
+        sqlite3_reset(m_deleteAll);
+        if (rc != SQLITE_DONE) return false;
+    }
+    for (const auto& [key, value] : m_pendingSets) {
+        sqlite3_bind_text64(m_upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_int(m_upsert, 2, value);
+        const int rc = sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+        sqlite3_clear_bindings(m_upsert);
+        if (rc != SQLITE_DONE) return false;
+    }
+    return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::vector<std::string> SqliteKeyValueStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(m_values.size());
+    for (const auto& [key, value] : m_values) keys.push_back(key);
+    return keys;
+}
+
+std::unique_ptr<KeyValueStore> OpenPersistentStore(const fs::path& dataDir) {
+    const std::string notKept = "; progress will not be kept this session";
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        Log::Error("Cannot create the data directory " + dataDir.string() + " (" + ec.message() + ")" + notKept);
+        return std::make_unique<MemoryKeyValueStore>();
+    }
+    const fs::path file = dataDir / kStoreFileName;
+    SqliteKeyValueStore::OpenResult opened = SqliteKeyValueStore::Open(file);
+    if (opened.fault == OpenFault::None) return std::move(opened.store);
+    if (opened.fault == OpenFault::Unavailable) {
+        Log::Error("Cannot open saved progress " + file.string() + " (" + opened.reason + ")" + notKept);
+        return std::make_unique<MemoryKeyValueStore>();
+    }
+
+    fs::path aside;
+    std::string moveError;
+    if (!MoveAside(file, aside, moveError)) {
+        Log::Error("Saved progress " + file.string() + " is unusable (" + opened.reason +
+                   ") and could not be moved aside (" + moveError + ")" + notKept);
+        return std::make_unique<MemoryKeyValueStore>();
+    }
+    Log::Error("Saved progress " + file.string() + " is unusable (" + opened.reason + "); moved it to " +
+               aside.string() + " and starting from a fresh store");
+    SqliteKeyValueStore::OpenResult fresh = SqliteKeyValueStore::Open(file);
+    if (fresh.fault == OpenFault::None) return std::move(fresh.store);
+    Log::Error("Cannot create saved progress " + file.string() + " (" + fresh.reason + ")" + notKept);
+    return std::make_unique<MemoryKeyValueStore>();
+}
+
+fs::path DefaultDataDirectory() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome && fs::path(dataHome).is_absolute()) return fs::path(dataHome) / "pelmora";
+    const std::string home = HomeDirectory();
+    if (!home.empty()) return fs::path(home) / ".local" / "share" / "pelmora";
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    Log::Warning("No home directory; saved progress goes to the temporary directory");
+    return (ec ? fs::path("/tmp") : temp) / "pelmora";
+}
+
+} // namespace eng

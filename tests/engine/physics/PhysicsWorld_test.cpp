@@ -1,0 +1,220 @@
+#include "PhysicsTestUtil.h"
+
+namespace {
+
+using eng::TriggerEvent;
+using eng::VolumeId;
+using physics_test::PhysicsTest;
+
+using PhysicsEvents = PhysicsTest;
+
+TEST_F(PhysicsEvents, EnterGivesOneEventPerSideSortedBySelfThenOther) {
+    const VolumeId a = Sphere({0, 0, 0}, 0.5f, 'a');
+    const VolumeId b = Sphere({0.9f, 0, 0}, 0.5f, 'b');
+    const VolumeId c = Sphere({-0.9f, 0, 0}, 0.5f, 'c');
+    std::vector<TriggerEvent> events;
+    world.Step(events);
+    EXPECT_EQ(physics_test::Text(events), "+ab +ac +ba +ca");
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, TriggerEvent::Kind::Enter);
+    EXPECT_EQ(events[0].self, a);
+    EXPECT_EQ(events[0].other, b);
+    EXPECT_EQ(events[2].self, b);
+    EXPECT_EQ(events[2].other, a);
+    EXPECT_EQ(events[3].self, c);
+
+    EXPECT_EQ(StepText(), "") << "staying overlapped gives nothing";
+    MoveTo(b, {0.8f, 0.1f, 0});
+    EXPECT_EQ(StepText(), "") << "moving while staying overlapped gives nothing";
+}
+
+TEST_F(PhysicsEvents, StepAppendsWithoutClearing) {
+    Sphere({0, 0, 0}, 0.5f, 'a');
+    Sphere({0.9f, 0, 0}, 0.5f, 'b');
+    std::vector<TriggerEvent> events(1, TriggerEvent{TriggerEvent::Kind::Leave, {}, {}, 'x', 'y'});
+    world.Step(events);
+    EXPECT_EQ(physics_test::Text(events), "-xy +ab +ba");
+}
+
+TEST_F(PhysicsEvents, VolumeAddedIntoAnOverlapGetsEnterAtTheNextStep) {
+    Sphere({0, 0, 0}, 0.5f, 'a');
+    Step();
+    Sphere({0.5f, 0, 0}, 0.1f, 'b');
+    EXPECT_EQ(StepText(), "+ab +ba");
+    EXPECT_EQ(StepText(), "");
+}
+
+TEST_F(PhysicsEvents, MovingOutLeavesAndBackEnters) {
+    Sphere({0, 0, 0}, 0.5f, 'a');
+    const VolumeId hand = Sphere({3, 0, 0}, 0.1f, 'h');
+    EXPECT_EQ(StepText(), "");
+    MoveTo(hand, {0.55f, 0, 0});
+    EXPECT_EQ(StepText(), "+ah +ha");
+    MoveTo(hand, {0.65f, 0, 0});
+    EXPECT_EQ(StepText(), "-ah -ha");
+    MoveTo(hand, {0.6f, 0, 0});
+    EXPECT_EQ(StepText(), "+ah +ha") << "exactly touching counts";
+}
+
+TEST_F(PhysicsEvents, LeavesComeBeforeEntersWithinOneStep) {
+    Sphere({0, 0, 0}, 0.2f, 'a');
+    Sphere({1, 0, 0}, 0.2f, 'b');
+    const VolumeId hand = Sphere({0.1f, 0, 0}, 0.1f, 'h');
+    EXPECT_EQ(StepText(), "+ah +ha");
+    MoveTo(hand, {0.9f, 0, 0});
+    EXPECT_EQ(StepText(), "-ah -ha +bh +hb");
+}
+
+TEST_F(PhysicsEvents, PairsOutliveStopsOfEitherSide) {
+    const VolumeId still = Sphere({0, 0, 0}, 0.3f, 's');
+    const VolumeId hand = Sphere({2, 0, 0}, 0.1f, 'h');
+    Sphere({-0.2f, 0, 0}, 0.2f, 't'); // still and overlapping `s` from the start
+    EXPECT_EQ(StepText(), "+st +ts");
+    MoveTo(hand, {0.3f, 0, 0});
+    EXPECT_EQ(StepText(), "+sh +hs") << "ordered by index: s was added first";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(StepText(), "") << "nothing moves, so nothing changes";
+
+    // Another volume moving elsewhere does not disturb still pairs.
+    const VolumeId other = Sphere({5, 0, 0}, 0.1f, 'o');
+    MoveTo(other, {6, 0, 0});
+    EXPECT_EQ(StepText(), "");
+
+    // The volume that was never moved leaves the resting hand.
+    MoveTo(still, {0, 2, 0});
+    EXPECT_EQ(StepText(), "-sh -st -hs -ts");
+}
+
+TEST_F(PhysicsEvents, RemoveGivesPartnersOneLeaveAndNothingAfterwards) {
+    const VolumeId a = Sphere({0, 0, 0}, 0.5f, 'a');
+    const VolumeId b = Sphere({0.9f, 0, 0}, 0.5f, 'b');
+    Sphere({-0.9f, 0, 0}, 0.5f, 'c');
+    Step();
+    world.Remove(a);
+    EXPECT_FALSE(world.IsValid(a));
+    EXPECT_EQ(world.VolumeCount(), 2u);
+
+    std::vector<TriggerEvent> events;
+    world.Step(events);
+    EXPECT_EQ(physics_test::Text(events), "-ba -ca");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].self, b);
+    EXPECT_EQ(events[0].other, a);
+    EXPECT_EQ(events[0].otherUser, std::uint64_t('a'));
+    EXPECT_EQ(StepText(), "");
+
+    // The freed slot is reused under a new generation; the old id stays stale.
+    const VolumeId d = Sphere({0, 0, 0}, 0.5f, 'd');
+    EXPECT_EQ(d.index, a.index);
+    EXPECT_NE(d, a);
+    EXPECT_FALSE(world.IsValid(a));
+    EXPECT_EQ(StepText(), "+db +dc +bd +cd") << "d has a's index";
+}
+
+TEST_F(PhysicsEvents, RemovingBothSidesOrANewVolumeBeforeStepGivesNothing) {
+    const VolumeId a = Sphere({0, 0, 0}, 0.5f, 'a');
+    const VolumeId b = Sphere({0.9f, 0, 0}, 0.5f, 'b');
+    Step();
+    world.Remove(a);
+    world.Remove(b);
+    EXPECT_EQ(StepText(), "");
+
+    Sphere({0, 0, 0}, 0.5f, 'c');
+    Step();
+    world.Remove(Sphere({0.1f, 0, 0}, 0.5f, 'n'));
+    EXPECT_EQ(StepText(), "") << "a volume removed before its first Step had no pairs";
+}
+
+TEST_F(PhysicsEvents, RemovingAPartnerWhileHandlingItsEnter) {
+    Sphere({0, 0, 0}, 0.5f, 'a');
+    Sphere({0.9f, 0, 0}, 0.5f, 'b');
+    std::vector<TriggerEvent> events;
+    world.Step(events);
+    for (const TriggerEvent& e : events)
+        if (e.selfUser == 'a') world.Remove(e.other);
+    EXPECT_FALSE(world.IsValid(events[1].self)) << "the second event now names a removed volume";
+    EXPECT_EQ(StepText(), "-ab");
+}
+
+TEST_F(PhysicsEvents, StaleAndEmptyIdsAreHarmless) {
+    const VolumeId a = Sphere({0, 0, 0}, 0.5f, 'a');
+    const VolumeId b = Sphere({0.9f, 0, 0}, 0.5f, 'b');
+    Step();
+    world.Remove(b);
+    for (VolumeId id : {b, VolumeId{}, VolumeId{999, 1}, VolumeId{a.index, a.generation + 1}}) {
+        world.Remove(id);
+        MoveTo(id, {0, 0, 0});
+        world.SetLayer(id, 3);
+        EXPECT_FALSE(world.IsValid(id));
+        EXPECT_EQ(world.GetLayer(id), -1);
+        EXPECT_EQ(world.GetUser(id), 0u);
+    }
+    EXPECT_EQ(StepText(), "-ab");
+    EXPECT_TRUE(world.IsValid(a));
+    EXPECT_EQ(world.VolumeCount(), 1u);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(PhysicsEvents, OnlyPairsWithATriggerOverlap) {
+    Sphere({0, 0, 0}, 0.5f, 'a', 0, false);
+    Sphere({0.9f, 0, 0}, 0.5f, 'b', 0, false);
+    EXPECT_EQ(StepText(), "") << "two colliders never give events";
+    Sphere({0.45f, 0, 0}, 0.1f, 't');
+    EXPECT_EQ(StepText(), "+at +bt +ta +tb");
+}
+
+TEST_F(PhysicsEvents, LayerCollisionFiltersAndEndsPairs) {
+    world.SetLayerCollision(1, 2, false);
+    EXPECT_FALSE(world.LayersCollide(2, 1)) << "the table is symmetric";
+    EXPECT_TRUE(world.LayersCollide(1, 1));
+    const VolumeId a = Sphere({0, 0, 0}, 0.5f, 'a', 1);
+    const VolumeId b = Sphere({0.9f, 0, 0}, 0.5f, 'b', 2);
+    EXPECT_EQ(StepText(), "");
+
+    world.SetLayerCollision(2, 1, true);
+    EXPECT_EQ(StepText(), "+ab +ba") << "allowing a still pair starts it";
+    world.SetLayerCollision(1, 2, false);
+    EXPECT_EQ(StepText(), "-ab -ba") << "forbidding an overlapping pair ends it";
+    MoveTo(b, {0.8f, 0, 0});
+    EXPECT_EQ(StepText(), "");
+
+    world.SetLayer(b, 1);
+    EXPECT_EQ(StepText(), "+ab +ba");
+    world.SetLayer(a, 2);
+    EXPECT_EQ(StepText(), "-ab -ba");
+    EXPECT_EQ(world.GetLayer(a), 2);
+}
+
+TEST_F(PhysicsEvents, LayerChangesNeverLeaveStalePairs) {
+    // `a` sits on a crowded layer, `b` on a sparse one, so the recheck walks the sparse layer.
+    for (int i = 0; i < 5; ++i) Sphere({10.0f + i, 0, 0}, 0.1f, char('0' + i), 4);
+    const VolumeId a = Sphere({0, 0, 0}, 0.5f, 'a', 4);
+    Sphere({0.9f, 0, 0}, 0.5f, 'b', 5);
+    Step();
+    world.SetLayerCollision(4, 5, false);
+    world.SetLayerCollision(4, 5, true);
+    EXPECT_EQ(StepText(), "") << "switching off and on before a Step changes nothing";
+    world.SetLayerCollision(5, 4, false);
+    world.Remove(a);
+    EXPECT_EQ(StepText(), "-ba") << "a forbidden pair that is removed ends once";
+    EXPECT_EQ(StepText(), "");
+}
+
+TEST_F(PhysicsEvents, BadInputIsLoggedAndIgnored) {
+    const VolumeId a = Sphere({0, 0, 0}, 0.5f, 'a');
+    const VolumeId b = Sphere({2, 0, 0}, 0.5f, 'b');
+    Step();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    world.SetTransform(b, {nan, 0, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1));
+    world.SetTransform(b, {0.5f, 0, 0}, glm::quat(0, 0, 0, 0), glm::vec3(1));
+    world.SetTransform(b, {0.5f, 0, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1, std::numeric_limits<float>::infinity(), 1));
+    world.SetLayer(b, 32);
+    world.SetLayer(b, -1);
+    world.SetLayerCollision(0, 40, false);
+    EXPECT_EQ(log.ErrorCount(), 6);
+    EXPECT_EQ(world.GetLayer(b), 0);
+    EXPECT_EQ(StepText(), "") << "b did not move";
+    EXPECT_TRUE(world.LayersCollide(0, 0));
+    EXPECT_TRUE(world.IsValid(a));
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::Journal;
+using testing_support::TestWorld;
+
+class Recorder : public eng::Component {
+public:
+    Recorder(Journal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    void OnCreate() override { Note("Create"); }
+    void OnEnable() override { Note("Enable"); }
+    void OnStart() override { Note("Start"); }
+    void OnUpdate() override { Note("Update"); }
+    void OnLateUpdate() override { Note("Late"); }
+    void OnDisable() override { Note("Disable"); }
+    void OnDestroy() override { Note("Destroy"); }
+
+private:
+    void Note(const char* hook) { m_journal->Add(m_name + ":" + hook); }
+    Journal* m_journal;
+    std::string m_name;
+};
+
+using Entries = std::vector<std::string>;
+
+TEST(Lifecycle, EveryCreateOfASceneRunsBeforeAnyStartAndUpdatesFollowInOrder) {
+    Journal j; // outlives the world, whose teardown still reports
+    TestWorld t;
+    t.world.RegisterScene("S", [&](eng::Scene& s) {
+        s.CreateObject("a").Add<Recorder>(&j, "a");
+        s.CreateObject("b").AddChild("c").Add<Recorder>(&j, "c");
+        j.Add("setup done");
+    });
+    t.world.LoadScene("S");
+    EXPECT_TRUE(j.entries.empty()) << "loading waits for the frame boundary";
+    t.Frame();
+    EXPECT_EQ(j.entries, (Entries{"setup done", "a:Create", "a:Enable", "c:Create", "c:Enable", "a:Start", "c:Start",
+                                  "a:Update", "c:Update", "a:Late", "c:Late"}));
+    j.Clear();
+    t.Frame();
+    EXPECT_EQ(j.entries, (Entries{"a:Update", "c:Update", "a:Late", "c:Late"}));
+}
+
+TEST(Lifecycle, InactiveObjectsAndDisabledComponentsWaitForTheirTurn) {
+    Journal j; // outlives the world, whose teardown still reports
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& hidden = s.CreateObject("hidden");
+    hidden.SetActive(false);
+    hidden.Add<Recorder>(&j, "h");
+    auto& off = s.CreateObject("off").Add<Recorder>(&j, "d");
+    EXPECT_EQ(j.entries, (Entries{"d:Create", "d:Enable"}));
+    j.Clear();
+    off.SetEnabled(false);
+    t.Frame();
+    EXPECT_EQ(j.entries, (Entries{"d:Disable"})) << "a disabled component neither starts nor updates";
+    j.Clear();
+    hidden.SetActive(true);
+    off.SetEnabled(true);
+    t.Frame();
+    EXPECT_EQ(j.entries,
+              (Entries{"h:Create", "h:Enable", "d:Enable", "d:Start", "h:Start", "h:Update", "d:Update", "h:Late", "d:Late"}));
+    j.Clear();
+    hidden.SetActive(false);
+    hidden.SetActive(true);
+    t.Frame();
+    EXPECT_EQ(j.entries, (Entries{"h:Disable", "h:Enable", "h:Update", "d:Update", "h:Late", "d:Late"}))
+        << "start runs once";
+}
+
+TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndStaleReferencesTestEmpty) {
+    Journal j; // outlives the world, whose teardown still reports
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& o = s.CreateObject("o");
+    auto& parentRec = o.Add<Recorder>(&j, "p");
+    o.AddChild("child").Add<Recorder>(&j, "c");
+    eng::Ref<eng::GameObject> ref(o);
+    eng::Ref<Recorder> compRef(parentRec);
+    eng::Ref<eng::GameObject> childRef(o.Child(0));
+    t.Frame();
+    j.Clear();
+
+    eng::Destroy(o);
+    eng::Destroy(o); // harmless
+    EXPECT_TRUE(ref) << "still there for the rest of the frame";
+    t.Frame();
+    EXPECT_EQ(j.entries, (Entries{"p:Update", "c:Update", "p:Late", "c:Late", "p:Disable", "c:Disable", "p:Destroy",
+                                  "c:Destroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(compRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_EQ(s.Roots().size(), 0u);
+
+    // A new object may reuse the slot; the old reference stays empty.
+    eng::GameObject& fresh = s.CreateObject("fresh");
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(eng::Ref<eng::GameObject>(fresh));
+}
+
+TEST(Lifecycle, DestroyingOneComponentLeavesItsObject) {
+    Journal j; // outlives the world, whose teardown still reports
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& o = s.CreateObject("o");
+    auto& a = o.Add<Recorder>(&j, "a");
+    o.Add<Recorder>(&j, "b");
+    t.Frame();
+    j.Clear();
+    eng::Destroy(a);
+    t.Frame();
+    EXPECT_EQ(j.entries, (Entries{"a:Update", "b:Update", "a:Late", "b:Late", "a:Disable", "a:Destroy"}));
+    EXPECT_EQ(o.Components().size(), 1u);
+}
+
+TEST(Lifecycle, UnloadingASceneDisablesThenDestroysEverything) {
+    Journal j; // outlives the world, whose teardown still reports
+    TestWorld t;
+    t.world.RegisterScene("A", [&](eng::Scene& s) { s.CreateObject("a").Add<Recorder>(&j, "a"); });
+    t.world.RegisterScene("B", [&](eng::Scene& s) { s.CreateObject("b").Add<Recorder>(&j, "b"); });
+    t.world.LoadScene("A");
+    t.Frame();
+    j.Clear();
+    t.world.LoadScene("B");
+    t.Frame();
+    EXPECT_EQ(j.entries, (Entries{"a:Disable", "a:Destroy", "b:Create", "b:Enable", "b:Start", "b:Update", "b:Late"}));
+    ASSERT_EQ(t.world.LoadedScenes().size(), 1u);
+    EXPECT_EQ(t.world.LoadedScenes()[0]->Name(), "B");
+}
+
+TEST(Lifecycle, ComponentsFoundByTypeOnObjectChildrenAndScenes) {
+    struct Marker : eng::Component {
+        int value = 0;
+    };
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& root = s.CreateObject("root");
+    eng::GameObject& child = root.AddChild("child");
+    child.Add<Marker>().value = 1;
+    eng::GameObject& hidden = root.AddChild("hidden");
+    hidden.Add<Marker>().value = 2;
+    hidden.SetActive(false);
+    EXPECT_EQ(root.Get<Marker>(), nullptr);
+    ASSERT_NE(root.GetInChildren<Marker>(), nullptr);
+    EXPECT_EQ(root.GetInChildren<Marker>()->value, 1);
+    EXPECT_EQ(root.GetAllInChildren<Marker>().size(), 1u);
+    EXPECT_EQ(root.GetAllInChildren<Marker>(true).size(), 2u);
+    EXPECT_EQ(t.world.FindObjectsOfType<Marker>().size(), 1u) << "inactive objects are not found";
+    ASSERT_NE(t.world.FindObjectOfType<Marker>(), nullptr);
+}
+
+} // namespace

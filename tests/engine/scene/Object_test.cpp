@@ -1,0 +1,104 @@
+#include "tests/support/TestWorld.h"
+
+#include <glm/gtc/constants.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::Journal;
+using testing_support::TestWorld;
+
+void ExpectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-5f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Transform, WorldPoseFollowsParentsAndSurvivesReparenting) {
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& parent = s.CreateObject("parent");
+    parent.SetLocalPosition({1, 0, 0});
+    parent.SetLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0)));
+    parent.SetLocalScale(glm::vec3(2));
+    eng::GameObject& child = parent.AddChild("child");
+    child.SetLocalPosition({0, 0, 1});
+    ExpectNear(child.Position(), {3, 0, 0}); // +Z turned a quarter about Y is +X, times 2
+    ExpectNear(child.InverseTransformPoint(child.TransformPoint({0.3f, 0.2f, 0.1f})), {0.3f, 0.2f, 0.1f});
+    ExpectNear(child.Forward(), {1, 0, 0});
+
+    parent.SetLocalPosition({1, 5, 0});
+    ExpectNear(child.Position(), {3, 5, 0}); // the cached world pose follows a moved parent
+
+    const glm::vec3 before = child.Position();
+    child.SetParent(nullptr, true);
+    ExpectNear(child.Position(), before);
+    ExpectNear(child.LossyScale(), glm::vec3(2));
+    child.SetParent(&parent, false);
+    ExpectNear(child.LocalScale(), glm::vec3(2));
+}
+
+TEST(Transform, LookAtAndRotateAround) {
+    TestWorld t;
+    eng::GameObject& o = t.NewScene().CreateObject("o");
+    o.SetPosition({0, 0, 0});
+    o.LookAt({0, 0, -5});
+    ExpectNear(o.Forward(), {0, 0, -1});
+    ExpectNear(o.Up(), {0, 1, 0});
+    o.LookAt({3, 0, 0});
+    ExpectNear(o.Forward(), {1, 0, 0});
+
+    o.SetPosition({2, 0, 0});
+    o.SetRotation(glm::quat(1, 0, 0, 0));
+    o.RotateAround({1, 0, 0}, {0, 1, 0}, 180.0f);
+    ExpectNear(o.Position(), {0, 0, 0});
+    ExpectNear(o.Forward(), {0, 0, -1});
+}
+
+struct Link : eng::Component {
+    eng::Ref<eng::GameObject> target;
+    eng::Ref<Link> sibling;
+    std::vector<eng::Ref<eng::GameObject>> list;
+    Journal* journal = nullptr;
+    void OnCreate() override {
+        if (journal) journal->Add(Owner().Name() + (sibling ? " sees sibling" : " alone"));
+    }
+};
+
+TEST(Clone, InternalReferencesPointIntoTheCloneAndExternalOnesStay) {
+    Journal j; // outlives the world, whose teardown still reports
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& outside = s.CreateObject("outside");
+    eng::GameObject& templ = s.CreateTemplate("template");
+    eng::GameObject& part = templ.AddChild("part");
+    auto& a = templ.Add<Link>();
+    auto& b = part.Add<Link>();
+    a.target = part;
+    a.sibling = b;
+    a.list = {part, outside};
+    a.journal = &j;
+    b.target = outside;
+    b.sibling = a;
+    b.journal = &j;
+    EXPECT_TRUE(j.entries.empty()) << "templates never come alive";
+    EXPECT_EQ(t.world.FindObjectOfType<Link>(), nullptr);
+
+    eng::GameObject& parent = s.CreateObject("parent");
+    eng::GameObject& copy = t.world.Clone(templ, &parent);
+    EXPECT_EQ(copy.Parent(), &parent);
+    auto* ca = copy.Get<Link>();
+    auto* cb = copy.Child(0).Get<Link>();
+    ASSERT_TRUE(ca && cb);
+    EXPECT_EQ(ca->target.get(), &copy.Child(0));
+    EXPECT_EQ(ca->sibling.get(), cb);
+    EXPECT_EQ(ca->list[0].get(), &copy.Child(0));
+    EXPECT_EQ(ca->list[1].get(), &outside);
+    EXPECT_EQ(cb->target.get(), &outside);
+    EXPECT_EQ(cb->sibling.get(), ca);
+    EXPECT_EQ(j.entries, (std::vector<std::string>{"template sees sibling", "part sees sibling"}))
+        << "every component of the clone exists before the first OnCreate";
+    EXPECT_EQ(a.target.get(), &part) << "the template is unchanged";
+}
+
+} // namespace

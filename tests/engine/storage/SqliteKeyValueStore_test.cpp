@@ -1,0 +1,407 @@
+#include "engine/storage/SqliteKeyValueStore.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "tests/engine/storage/StorageTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+using storage_test::ReadFile;
+using storage_test::WriteFile;
+
+// Runs SQL on `file` through a connection of its own, as another program would.
+void RunSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Every file in `dir` whose name starts with "progress.db.corrupt-".
+std::vector<fs::path> MovedAsideFiles(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("progress.db.corrupt-", 0) == 0) found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    fs::path File() const { return m_dir.Path() / "progress.db"; }
+    std::unique_ptr<eng::SqliteKeyValueStore> Open() {
+        eng::SqliteKeyValueStore::OpenResult opened = eng::SqliteKeyValueStore::Open(File());
+        EXPECT_EQ(opened.fault, eng::SqliteKeyValueStore::OpenFault::None) << opened.reason;
+        return std::move(opened.store);
+    }
+    // The store OpenPersistentStore gives, which must be file-backed.
+    std::unique_ptr<eng::SqliteKeyValueStore> OpenPersistent() {
+        std::unique_ptr<eng::KeyValueStore> store = eng::OpenPersistentStore(m_dir.Path());
+        auto* sqlite = dynamic_cast<eng::SqliteKeyValueStore*>(store.get());
+        if (!sqlite) return nullptr;
+        store.release();
+        return std::unique_ptr<eng::SqliteKeyValueStore>(sqlite);
+    }
+
+    storage_test::TempDir m_dir;
+};
+
+TEST_F(SqliteStoreTest, SaveIsTheCommitPoint) {
+    {
+        auto store = Open();
+        ASSERT_NE(store, nullptr);
+        store->SetInt("Starter Pack", 4);
+        store->SetInt("Muted", -5);
+        ASSERT_TRUE(store->Save());
+        EXPECT_FALSE(store->HasPendingChanges());
+        store->SetInt("Starter Pack", 5);
+        store->SetInt("HasSeenCredits", 1);
+        EXPECT_TRUE(store->HasPendingChanges());
+    }
+    auto reopened = Open();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->Keys(), (Strings{"Muted", "Starter Pack"}));
+    EXPECT_EQ(reopened->GetInt("Starter Pack"), 4);
+    EXPECT_EQ(reopened->GetInt("Muted"), -5);
+}
+
+TEST_F(SqliteStoreTest, DeleteAllReachesDiskBeforeLaterSets) {
+    {
+        auto store = Open();
+        store->SetInt("a", 1);
+        store->SetInt("b", 2);
+        ASSERT_TRUE(store->Save());
+        store->DeleteAll();
+        store->SetInt("b", 9);
+        ASSERT_TRUE(store->Save());
+    }
+    {
+        auto store = Open();
+        EXPECT_EQ(store->Keys(), Strings{"b"});
+        EXPECT_EQ(store->GetInt("b"), 9);
+        store->DeleteAll();
+        ASSERT_TRUE(store->Save());
+    }
+    EXPECT_EQ(Open()->Keys(), Strings{});
+}
+
+TEST_F(SqliteStoreTest, ArbitraryKeyTextRoundTripsUnchanged) {
+    const Strings keys = {
+        "Starter Pack",
+        "O'Brien's \"Pack\"",
+        "x'); DROP TABLE kv; --",
+        "?1 ?2 :name @v $v",
+        "%_*",
+        "Ünïcødé 星 🧩",
+        "",
+        "line\nbreak\ttab",
+        std::string("nul\0inside", 10),
+        "nul",
+    };
+    {
+        auto store = Open();
+        for (std::size_t i = 0; i < keys.size(); ++i) store->SetInt(keys[i], static_cast<int>(i) * 1000 + 7);
+        ASSERT_TRUE(store->Save());
+    }
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    Strings expected = keys;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(store->Keys(), expected);
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store->GetInt(keys[i], -1), static_cast<int>(i) * 1000 + 7);
+}
+
+TEST_F(SqliteStoreTest, FailedSaveLogsAndKeepsChangesForTheNextSave) {
+    auto store = Open();
+    store->SetInt("a", 1);
+    ASSERT_TRUE(store->Save());
+    store->SetInt("a", 2);
+    store->SetInt("b", 3);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        eng::RecordingLogSink log;
+        EXPECT_FALSE(store->Save());
+        EXPECT_EQ(log.ErrorCount(), 1);
+        EXPECT_EQ(log.CountContaining(eng::LogLevel::Error, File().string()), 1);
+    }
+    EXPECT_TRUE(store->HasPendingChanges());
+    EXPECT_EQ(store->GetInt("a"), 2);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store->SetInt("c", 4);
+    EXPECT_TRUE(store->Save());
+    store.reset();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->Keys(), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(reopened->GetInt("a"), 2);
+}
+
+TEST_F(SqliteStoreTest, OpenCreatesMissingDirectoriesAndAFileBackedStore) {
+    const fs::path dir = m_dir.Path() / "deep" / "er";
+    eng::RecordingLogSink log;
+    std::unique_ptr<eng::KeyValueStore> store = eng::OpenPersistentStore(dir);
+    ASSERT_NE(dynamic_cast<eng::SqliteKeyValueStore*>(store.get()), nullptr);
+    EXPECT_TRUE(fs::is_regular_file(dir / "progress.db"));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// Files another program could have left that are still a usable store.
+TEST_F(SqliteStoreTest, CompatibleFilesAreKept) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        Strings keys;
+    };
+    const Case cases[] = {
+        {"empty file", [](const fs::path& file) { WriteFile(file, ""); }, {}},
+        {"database without tables", [](const fs::path& file) { RunSql(file, "PRAGMA user_version = 3"); }, {}},
+        {"kv at the 32-bit limits beside another table",
+         [](const fs::path& file) {
+             RunSql(file, "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                          "INSERT INTO kv VALUES('low', -2147483648), ('high', 2147483647);"
+                          "CREATE TABLE notes(text TEXT)");
+         },
+         {"high", "low"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage_test::TempDir dir;
+        const fs::path file = dir.Path() / "progress.db";
+        c.make(file);
+        eng::RecordingLogSink log;
+        std::unique_ptr<eng::KeyValueStore> store = eng::OpenPersistentStore(dir.Path());
+        ASSERT_NE(dynamic_cast<eng::SqliteKeyValueStore*>(store.get()), nullptr);
+        EXPECT_EQ(log.ErrorCount(), 0);
+        EXPECT_EQ(store->Keys(), c.keys);
+        EXPECT_TRUE(MovedAsideFiles(dir.Path()).empty());
+        if (!c.keys.empty()) {
+            EXPECT_EQ(store->GetInt("low"), INT_MIN);
+            EXPECT_EQ(store->GetInt("high"), INT_MAX);
+        }
+    }
+}
+
+TEST_F(SqliteStoreTest, CorruptFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
+    const auto createKv = [](const std::string& columns, const std::string& rows) {
+        return [=](const fs::path& file) {
+            RunSql(file, "CREATE TABLE kv(" + columns + "); INSERT INTO kv VALUES " + rows);
+        };
+    };
+    const std::string kvColumns = "key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* fault; // part of the logged error
+    };
+    const Case cases[] = {
+        {"random bytes",
+         [](const fs::path& file) {
+             eng::Random random(12);
+             std::string bytes(4096, '\0');
+             for (char& b : bytes) b = static_cast<char>(random.NextU32());
+             WriteFile(file, bytes);
+         },
+         "not a database"},
+        {"truncated database",
+         [](const fs::path& file) {
+             {
+                 auto store = eng::SqliteKeyValueStore::Open(file).store;
+                 for (int i = 0; i < 400; ++i)
+                     store->SetInt("a rather long key for pack number " + std::to_string(i), i);
+                 ASSERT_TRUE(store->Save());
+             }
+             const std::string bytes = ReadFile(file);
+             ASSERT_GT(bytes.size(), 4u * 4096u);
+             WriteFile(file, bytes.substr(0, bytes.size() / 2 + 100));
+         },
+         "malformed"},
+        {"other table only", [](const fs::path& file) { RunSql(file, "CREATE TABLE scores(name TEXT, points REAL)"); },
+         "wrong schema"},
+        {"kv with other columns", createKv("key TEXT PRIMARY KEY, value INTEGER, note TEXT", "('a', 1, 'x')"),
+         "wrong schema"},
+        {"text value", createKv(kvColumns, "('a', 1), ('Muted', 'yes')"), "'Muted' is not a 32-bit integer"},
+        {"real value", createKv(kvColumns, "('Muted', 1.5)"), "'Muted' is not a 32-bit integer"},
+        {"value above 32 bits", createKv(kvColumns, "('Muted', 2147483648)"), "'Muted' is not a 32-bit integer"},
+        {"value below 32 bits", createKv(kvColumns, "('Muted', -2147483649)"), "'Muted' is not a 32-bit integer"},
+        {"blob key", createKv(kvColumns, "(x'00ff', 1)"), "key is not text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage_test::TempDir dir;
+        const fs::path file = dir.Path() / "progress.db";
+        c.make(file);
+        const std::string original = ReadFile(file);
+
+        eng::RecordingLogSink log;
+        std::unique_ptr<eng::KeyValueStore> store = eng::OpenPersistentStore(dir.Path());
+        ASSERT_NE(dynamic_cast<eng::SqliteKeyValueStore*>(store.get()), nullptr);
+        EXPECT_EQ(store->Keys(), Strings{});
+
+        const std::vector<fs::path> aside = MovedAsideFiles(dir.Path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(ReadFile(aside[0]) == original) << "the moved-aside bytes differ from the original";
+        ASSERT_EQ(log.ErrorCount(), 1);
+        const std::string& error = log.Entries().back().text;
+        EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(aside[0].string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+
+        store->SetInt("Muted", 1);
+        ASSERT_TRUE(store->Save());
+        store.reset();
+        log.Clear();
+        store = eng::OpenPersistentStore(dir.Path());
+        EXPECT_EQ(store->Keys(), Strings{"Muted"});
+        EXPECT_EQ(log.ErrorCount(), 0);
+    }
+}
+
+// A bad value committed to the write-ahead log of a file whose writer never
+// closed it: the log moves aside with the file, neither folded into it nor
+// left behind for the fresh store.
+TEST_F(SqliteStoreTest, CorruptFileMovesAsideWithItsWriteAheadLogUntouched) {
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &writer), SQLITE_OK);
+    sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "PRAGMA journal_mode = WAL;"
+                           "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+                           "INSERT INTO kv VALUES('Muted', 4294967296)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(writer);
+    const fs::path wal = m_dir.Path() / "progress.db-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    const std::string originalFile = ReadFile(File()), originalWal = ReadFile(wal);
+
+    eng::RecordingLogSink log;
+    std::unique_ptr<eng::SqliteKeyValueStore> store = OpenPersistent();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Keys(), Strings{});
+    EXPECT_EQ(log.CountContaining(eng::LogLevel::Error, "'Muted' is not a 32-bit integer"), 1);
+
+    const std::vector<fs::path> aside = MovedAsideFiles(m_dir.Path());
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_EQ(aside[1], fs::path(aside[0].string() + "-wal"));
+    EXPECT_EQ(ReadFile(aside[0]), originalFile);
+    EXPECT_EQ(ReadFile(aside[1]), originalWal);
+}
+
+TEST_F(SqliteStoreTest, EachCorruptFileMovedAsideKeepsItsOwnName) {
+    eng::RecordingLogSink log;
+    for (const char* bytes : {"first damaged file", "second damaged file", "third damaged file"}) {
+        WriteFile(File(), bytes);
+        EXPECT_NE(OpenPersistent(), nullptr);
+    }
+    const std::vector<fs::path> aside = MovedAsideFiles(m_dir.Path());
+    Strings contents;
+    for (const fs::path& path : aside) contents.push_back(ReadFile(path));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (Strings{"first damaged file", "second damaged file", "third damaged file"}));
+}
+
+TEST_F(SqliteStoreTest, UnreachableFileGivesAWorkingMemoryStoreAndLeavesTheFileAlone) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path& dir)> prepare; // returns the data directory to open
+        std::function<void()> release;
+    };
+    sqlite3* holder = nullptr;
+    const Case cases[] = {
+        {"data directory below a file",
+         [](const fs::path& dir) {
+             WriteFile(dir / "plain", "x");
+             return dir / "plain" / "pelmora";
+         },
+         [] {}},
+        {"directory in place of the file",
+         [](const fs::path& dir) {
+             fs::create_directory(dir / "progress.db");
+             return dir;
+         },
+         [] {}},
+        {"file locked by another program",
+         [&holder](const fs::path& dir) {
+             {
+                 auto store = eng::SqliteKeyValueStore::Open(dir / "progress.db").store;
+                 store->SetInt("Starter Pack", 3);
+                 EXPECT_TRUE(store->Save());
+             }
+             EXPECT_EQ(sqlite3_open((dir / "progress.db").c_str(), &holder), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(holder,
+                                    "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                    "UPDATE kv SET value = value",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             return dir;
+         },
+         [&holder] {
+             sqlite3_close_v2(holder);
+             holder = nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage_test::TempDir dir;
+        const fs::path dataDir = c.prepare(dir.Path());
+        eng::RecordingLogSink log;
+        std::unique_ptr<eng::KeyValueStore> store = eng::OpenPersistentStore(dataDir);
+        ASSERT_NE(dynamic_cast<eng::MemoryKeyValueStore*>(store.get()), nullptr);
+        EXPECT_EQ(log.ErrorCount(), 1);
+        EXPECT_EQ(log.CountContaining(eng::LogLevel::Error, dataDir.string()), 1);
+        EXPECT_TRUE(MovedAsideFiles(dir.Path()).empty());
+        store->SetInt("Muted", 1);
+        EXPECT_TRUE(store->Save());
+        EXPECT_EQ(store->GetInt("Muted"), 1);
+        c.release();
+    }
+}
+
+// A child process saves, then is killed before it can close the file.
+TEST_F(SqliteStoreTest, SavedValueSurvivesTheProcessBeingKilled) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::unique_ptr<eng::SqliteKeyValueStore> store = OpenPersistent();
+        if (!store) _exit(2);
+        store->SetInt("Starter Pack", 7);
+        if (!store->Save()) _exit(3);
+        store->SetInt("unsaved", 1);
+        kill(getpid(), SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+    // The write-ahead log was never folded back by a clean close.
+    EXPECT_TRUE(fs::exists(m_dir.Path() / "progress.db-wal"));
+
+    eng::RecordingLogSink log;
+    auto store = OpenPersistent();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->Keys(), Strings{"Starter Pack"});
+    EXPECT_EQ(store->GetInt("Starter Pack"), 7);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+} // namespace
