@@ -3,14 +3,16 @@
 #include "engine/base/Log.h"
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace eng {
 
@@ -91,6 +93,7 @@ struct Volume {
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1};
+    std::vector<glm::vec4> planes;       // hull faces in unscaled local space, for raycasts
     std::vector<std::uint32_t> partners; // slot indices of the volumes overlapping this one
     std::uint64_t user = 0;
     std::uint32_t generation = 1; // of the current occupant, or the next one when free
@@ -99,6 +102,136 @@ struct Volume {
     bool isTrigger = false;
     bool dirty = false;
 };
+
+// Where a ray (unit `dir`, up to `length`) first enters a volume, and the unit
+// surface normal there facing the ray. Nothing when it misses, or when it
+// starts inside a convex volume.
+using RayEntry = std::optional<std::pair<float, glm::vec3>>;
+
+std::optional<float> RaySphere(glm::vec3 origin, glm::vec3 dir, glm::vec3 center, float radius) {
+    const glm::vec3 oc = origin - center;
+    const float c = glm::dot(oc, oc) - radius * radius;
+    const float b = glm::dot(oc, dir);
+    if (c < 0.0f || b > 0.0f) return std::nullopt;
+    const float disc = b * b - c;
+    if (disc < 0.0f) return std::nullopt;
+    return -b - std::sqrt(disc);
+}
+
+glm::vec3 ClosestOnSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return a + ab * t;
+}
+
+RayEntry RayCapsule(glm::vec3 origin, glm::vec3 dir, glm::vec3 a, glm::vec3 b, float radius) {
+    if (glm::distance(origin, ClosestOnSegment(origin, a, b)) < radius) return std::nullopt;
+    float best = std::numeric_limits<float>::infinity();
+    for (glm::vec3 cap : {a, b})
+        if (auto t = RaySphere(origin, dir, cap, radius)) best = std::min(best, *t);
+    // The side: points at `radius` from the axis, between the two caps.
+    const glm::vec3 ba = b - a, oa = origin - a;
+    const float baba = glm::dot(ba, ba), bard = glm::dot(ba, dir), baoa = glm::dot(ba, oa);
+    const float k2 = baba - bard * bard;
+    const float k1 = baba * glm::dot(oa, dir) - baoa * bard;
+    const float k0 = baba * glm::dot(oa, oa) - baoa * baoa - radius * radius * baba;
+    const float h = k1 * k1 - k2 * k0;
+    if (k2 > 1e-12f * baba && h >= 0.0f) {
+        const float t = (-k1 - std::sqrt(h)) / k2;
+        const float y = baoa + t * bard;
+        if (t >= 0.0f && y > 0.0f && y < baba) best = std::min(best, t);
+    }
+    if (!std::isfinite(best)) return std::nullopt;
+    const glm::vec3 point = origin + dir * best;
+    return std::pair{best, glm::normalize(point - ClosestOnSegment(point, a, b))};
+}
+
+// A convex polytope given by planes (n, d), inside where dot(n, p) <= d, in a
+// space where the ray is `origin + t * dir`. Returns the entry t and the plane
+// normal entered through.
+RayEntry RayPlanes(std::span<const glm::vec4> planes, glm::vec3 origin, glm::vec3 dir) {
+    float enter = -std::numeric_limits<float>::infinity(), exit = std::numeric_limits<float>::infinity();
+    glm::vec3 normal{0};
+    for (const glm::vec4& plane : planes) {
+        const glm::vec3 n{plane};
+        const float denom = glm::dot(n, dir);
+        const float num = plane.w - glm::dot(n, origin);
+        if (std::abs(denom) < 1e-20f) {
+            if (num < 0.0f) return std::nullopt;
+            continue;
+        }
+        const float t = num / denom;
+        if (denom < 0.0f) {
+            if (t > enter) enter = t, normal = n;
+        } else {
+            exit = std::min(exit, t);
+        }
+    }
+    if (!(enter >= 0.0f) || enter > exit) return std::nullopt;
+    return std::pair{enter, normal};
+}
+
+RayEntry RayVolume(const Volume& v, glm::vec3 origin, glm::vec3 dir, float length) {
+    const btTransform& transform = v.object->getWorldTransform();
+    const glm::vec3 center = ToGlm(transform.getOrigin());
+    RayEntry entry;
+    switch (v.type) {
+    case ShapeType::Sphere: {
+        const float radius = static_cast<const btSphereShape*>(v.shape.get())->getRadius();
+        if (auto t = RaySphere(origin, dir, center, radius))
+            entry = std::pair{*t, glm::normalize(origin + dir * *t - center)};
+        break;
+    }
+    case ShapeType::Capsule: {
+        const auto* capsule = static_cast<const btCapsuleShape*>(v.shape.get());
+        const glm::vec3 axis = v.rotation * glm::vec3(0, capsule->getHalfHeight(), 0);
+        entry = RayCapsule(origin, dir, center - axis, center + axis, capsule->getRadius());
+        break;
+    }
+    case ShapeType::Box:
+    case ShapeType::ConvexHull: {
+        std::array<glm::vec4, 6> boxPlanes;
+        std::span<const glm::vec4> planes = v.planes;
+        if (v.type == ShapeType::Box) {
+            const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(v.shape.get())->getHalfExtentsWithMargin());
+            boxPlanes = {{{1, 0, 0, h.x}, {-1, 0, 0, h.x}, {0, 1, 0, h.y}, {0, -1, 0, h.y}, {0, 0, 1, h.z}, {0, 0, -1, h.z}}};
+            planes = boxPlanes;
+        }
+        // In the shape's unscaled local space the ray keeps its parameter t;
+        // normals go back through the inverse scale.
+        const glm::vec3 scale = ToGlm(v.shape->getLocalScaling());
+        const glm::quat inverse = glm::inverse(v.rotation);
+        if (auto local = RayPlanes(planes, (inverse * (origin - center)) / scale, (inverse * dir) / scale))
+            entry = std::pair{local->first, glm::normalize(v.rotation * (local->second / scale))};
+        break;
+    }
+    case ShapeType::TriangleMesh: {
+        struct Closest final : btCollisionWorld::RayResultCallback {
+            btVector3 normal;
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override {
+                m_closestHitFraction = result.m_hitFraction;
+                m_collisionObject = result.m_collisionObject;
+                normal = result.m_hitNormalLocal; // in world space, but of the unscaled triangle
+                return result.m_hitFraction;
+            }
+        };
+        Closest closest;
+        const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+        const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
+        btCollisionWorld::rayTestSingle(from, to, v.object.get(), v.shape.get(), transform, closest);
+        if (closest.hasHit()) {
+            const glm::vec3 scale = ToGlm(v.shape->getLocalScaling());
+            const glm::vec3 local = glm::inverse(v.rotation) * ToGlm(closest.normal);
+            entry = std::pair{closest.m_closestHitFraction * length, glm::normalize(v.rotation * (local / scale))};
+        }
+        break;
+    }
+    }
+    if (!entry || entry->first > length || !IsFinite(entry->second)) return std::nullopt;
+    if (glm::dot(entry->second, dir) > 0.0f) entry->second = -entry->second;
+    return entry;
+}
 
 } // namespace
 
@@ -275,7 +408,30 @@ bool BuildShape(const ShapeDesc& desc, Volume& v) {
         btConvexHullComputer hull;
         hull.compute(&desc.points[0].x, sizeof(glm::vec3), static_cast<int>(desc.points.size()), 0.0f, 0.0f);
         auto shape = std::make_unique<btConvexHullShape>();
-        for (int i = 0; i < hull.vertices.size(); ++i) shape->addPoint(hull.vertices[i], false);
+        glm::vec3 mean{0};
+        for (int i = 0; i < hull.vertices.size(); ++i) {
+            shape->addPoint(hull.vertices[i], false);
+            mean += ToGlm(hull.vertices[i]) / float(hull.vertices.size());
+        }
+        for (int f = 0; f < hull.faces.size(); ++f) {
+            // Newell's normal is robust for polygons with nearly collinear corners.
+            const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+            const btConvexHullComputer::Edge* e = first;
+            glm::vec3 normal{0}, faceMean{0};
+            int corners = 0;
+            do {
+                const glm::vec3 a = ToGlm(hull.vertices[e->getSourceVertex()]);
+                const glm::vec3 b = ToGlm(hull.vertices[e->getTargetVertex()]);
+                normal += glm::vec3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+                faceMean += a;
+                ++corners;
+                e = e->getNextEdgeOfFace();
+            } while (e != first);
+            faceMean /= float(corners);
+            normal = glm::normalize(normal);
+            if (glm::dot(normal, faceMean - mean) < 0.0f) normal = -normal;
+            v.planes.push_back({normal, glm::dot(normal, faceMean)});
+        }
         shape->setMargin(0.0f);
         shape->recalcLocalAabb();
         v.shape = std::move(shape);
@@ -525,64 +681,47 @@ void PhysicsWorld::Impl::RaycastInto(glm::vec3 origin, glm::vec3 direction, floa
     const glm::vec3 dir = direction / length;
     const float rayLength = std::min(maxDistance, kMaxRayDistance);
 
-    struct Candidate {
-        std::uint32_t index;
-        float fraction;
-        btVector3 normal;
-    };
-    struct Collector final : btCollisionWorld::RayResultCallback {
+    struct Candidates final : btBroadphaseRayCallback {
         const Impl* impl;
         std::uint32_t mask;
-        bool all;
-        std::vector<Candidate> hits;
-
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            return (mask >> impl->volumes[object->getUserIndex()].layer) & 1u;
-        }
-
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-            const btCollisionObject* object = result.m_collisionObject;
-            const btMatrix3x3& basis = object->getWorldTransform().getBasis();
-            btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : basis * result.m_hitNormalLocal;
-            const auto index = static_cast<std::uint32_t>(object->getUserIndex());
-            if (impl->volumes[index].type == ShapeType::TriangleMesh) {
-                // Mesh hits report the normal of the unscaled triangle; scaling
-                // maps normals by the inverse scale.
-                const btVector3 scale = object->getCollisionShape()->getLocalScaling();
-                normal = basis * ((basis.transpose() * normal) / scale);
-            }
-            if (!all) hits.clear();
-            hits.push_back({index, result.m_hitFraction, normal});
-            if (all) return m_closestHitFraction;
-            m_collisionObject = object;
-            m_closestHitFraction = result.m_hitFraction;
-            return result.m_hitFraction;
+        std::vector<std::uint32_t> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            const auto index = static_cast<std::uint32_t>(
+                static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+            if ((mask >> impl->volumes[index].layer) & 1u) found.push_back(index);
+            return true;
         }
     };
-    Collector collector;
-    collector.impl = this;
-    collector.mask = layerMask;
-    collector.all = all;
-    collector.m_flags = btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest;
-    world.rayTest(ToBt(origin), ToBt(origin + dir * rayLength), collector);
+    Candidates candidates;
+    candidates.impl = this;
+    candidates.mask = layerMask;
+    for (int i = 0; i < 3; ++i) {
+        candidates.m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+        candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0.0f;
+    }
+    candidates.m_lambda_max = rayLength;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * rayLength);
+    const_cast<btDbvtBroadphase&>(broadphase).rayTest(from, to, candidates);
 
-    auto& hits = collector.hits;
-    std::sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
-        return a.index != b.index ? a.index < b.index : a.fraction < b.fraction;
-    });
-    hits.erase(std::unique(hits.begin(), hits.end(),
-                           [](const Candidate& a, const Candidate& b) { return a.index == b.index; }),
-               hits.end());
-    std::sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
-        return a.fraction != b.fraction ? a.fraction < b.fraction : a.index < b.index;
-    });
-    for (const Candidate& c : hits) {
-        const Volume& v = volumes[c.index];
-        glm::vec3 normal = ToGlm(c.normal.fuzzyZero() ? -ToBt(dir) : c.normal.normalized());
-        if (glm::dot(normal, dir) > 0.0f) normal = -normal;
-        const float distance = c.fraction * rayLength;
-        out.push_back({IdOf(c.index), v.user, origin + dir * distance, normal, distance});
+    std::vector<std::pair<float, std::uint32_t>> hits;
+    std::vector<glm::vec3> normals;
+    for (std::uint32_t index : candidates.found) {
+        const auto hit = RayVolume(volumes[index], origin, dir, rayLength);
+        if (!hit) continue;
+        if (!all && !hits.empty()) {
+            if (std::pair{hit->first, index} >= hits[0]) continue;
+            hits.clear();
+            normals.clear();
+        }
+        hits.push_back({hit->first, index});
+        normals.push_back(hit->second);
+    }
+    std::vector<std::size_t> order(hits.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return hits[a] < hits[b]; });
+    for (std::size_t i : order) {
+        const auto [distance, index] = hits[i];
+        out.push_back({IdOf(index), volumes[index].user, origin + dir * distance, normals[i], distance});
     }
 }
 

@@ -119,10 +119,7 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const fs::path& file) 
     OpenResult result;
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(file));
     result.fault = store->Load(result.reason);
-    if (result.fault == OpenFault::None)
-        result.store = std::move(store);
-    else if (store->m_db) // closing must not fold a write-ahead log into a file that may be moved aside
-        sqlite3_db_config(store->m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+    if (result.fault == OpenFault::None) result.store = std::move(store);
     return result;
 }
 

@@ -276,9 +276,9 @@ TEST_F(SqliteStoreTest, CorruptFileIsMovedAsideAndAFreshStoreTakesItsPlace) {
 }
 
 // A bad value committed to the write-ahead log of a file whose writer never
-// closed it: the log moves aside with the file, neither folded into it nor
-// left behind for the fresh store.
-TEST_F(SqliteStoreTest, CorruptFileMovesAsideWithItsWriteAheadLogUntouched) {
+// closed it: the moved-aside file holds everything that was committed, and no
+// log is left behind to be replayed into the fresh store.
+TEST_F(SqliteStoreTest, CorruptFileMovesAsideWithWhatItsWriteAheadLogHeld) {
     sqlite3* writer = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &writer), SQLITE_OK);
     sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
@@ -289,21 +289,25 @@ TEST_F(SqliteStoreTest, CorruptFileMovesAsideWithItsWriteAheadLogUntouched) {
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(writer);
-    const fs::path wal = m_dir.Path() / "progress.db-wal";
-    ASSERT_TRUE(fs::exists(wal));
-    const std::string originalFile = ReadFile(File()), originalWal = ReadFile(wal);
+    ASSERT_GT(fs::file_size(m_dir.Path() / "progress.db-wal"), 0u);
 
     eng::RecordingLogSink log;
     std::unique_ptr<eng::SqliteKeyValueStore> store = OpenPersistent();
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->Keys(), Strings{});
     EXPECT_EQ(log.CountContaining(eng::LogLevel::Error, "'Muted' is not a 32-bit integer"), 1);
+    store.reset();
 
     const std::vector<fs::path> aside = MovedAsideFiles(m_dir.Path());
-    ASSERT_EQ(aside.size(), 2u);
-    EXPECT_EQ(aside[1], fs::path(aside[0].string() + "-wal"));
-    EXPECT_EQ(ReadFile(aside[0]), originalFile);
-    EXPECT_EQ(ReadFile(aside[1]), originalWal);
+    ASSERT_EQ(aside.size(), 1u);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(aside[0].c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT value FROM kv WHERE key = 'Muted'", -1, &query, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(query, 0), 4294967296);
+    sqlite3_finalize(query);
+    sqlite3_close(reader);
 }
 
 TEST_F(SqliteStoreTest, EachCorruptFileMovedAsideKeepsItsOwnName) {

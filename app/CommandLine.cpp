@@ -1,0 +1,76 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+} // namespace
+
+std::string Usage() {
+    return "usage: pelmora [options]\n"
+           "  --help              show this help and exit\n"
+           "  --version           show the version and exit\n"
+           "  --headless          no window, no audio device, fixed frame time\n"
+           "  --scene NAME        scene to start in (default Load)\n"
+           "  --frames N          frames to run when headless (default 90)\n"
+           "  --seed N            seed of the random numbers (default 1)\n"
+           "  --data-dir DIR      where saved progress lives\n"
+           "                      (default $XDG_DATA_HOME/pelmora or ~/.local/share/pelmora)\n"
+           "  --assets DIR        authored data to load (default: the game's assets folder)\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                r.error = "missing value for " + a;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.frames) || o.frames < 0) {
+                r.error = "--frames needs a whole number of frames, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.seed)) {
+                r.error = "--seed needs a non-negative whole number, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--assets") {
+            if (!value(o.assetDir)) return r;
+        } else {
+            r.error = "unknown option '" + a + "'";
+            return r;
+        }
+    }
+    return r;
+}
+
+} // namespace app

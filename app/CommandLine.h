@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the pelmora executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::string scene = "Load";
+    int frames = 90;              // headless runs only
+    std::uint64_t seed = 1;
+    std::string dataDir;          // empty: the player's data directory
+    std::string assetDir;         // empty: PELMORA_ASSETS, else the built-in path
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; // empty when the line was understood
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+} // namespace app

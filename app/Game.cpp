@@ -1,0 +1,95 @@
+#include "app/Game.h"
+
+#include "engine/base/Log.h"
+#include "engine/xr/ScriptedXrBackend.h"
+#include "scenes/Scenes.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef PELMORA_VERSION
+#define PELMORA_VERSION "0.0.0"
+#endif
+#ifndef PELMORA_ASSET_DIR
+#define PELMORA_ASSET_DIR "assets"
+#endif
+
+namespace app {
+namespace {
+constexpr float kHeadlessFrameTime = 1.0f / 90.0f;
+
+std::filesystem::path FindAssetDirectory(const Options& o) {
+    if (!o.assetDir.empty()) return o.assetDir;
+    if (const char* env = std::getenv("PELMORA_ASSETS"); env && *env) return env;
+    return PELMORA_ASSET_DIR;
+}
+} // namespace
+
+Game::Game(Options options) : m_options(std::move(options)) {}
+
+Game::~Game() { eng::SetPersistentStore(nullptr); }
+
+bool Game::Init() {
+    m_world.GetRandom().Seed(m_options.seed);
+    if (m_options.headless) {
+        m_world.GetClock().SetFixedFrameTime(kHeadlessFrameTime);
+        m_world.GetClock().SetPhysicsStepTime(kHeadlessFrameTime);
+        // No headset: both hands are present and idle, as on a desk.
+        m_world.SetInputBackend(std::make_unique<eng::ScriptedXrBackend>());
+    }
+
+    m_assetDir = FindAssetDirectory(m_options);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(m_assetDir, ec)) {
+        eng::Log::Error("Asset folder not found: " + m_assetDir.string() + " (set --assets DIR or PELMORA_ASSETS)");
+        return false;
+    }
+    scenes::RegisterAssetTypes(m_assets);
+    if (const int errors = m_assets.LoadDirectory(m_assetDir); errors > 0)
+        eng::Log::Warning(std::to_string(errors) + " error(s) in the authored data under " + m_assetDir.string());
+
+    const std::filesystem::path dataDir =
+        m_options.dataDir.empty() ? eng::DefaultDataDirectory() : std::filesystem::path(m_options.dataDir);
+    m_store = eng::OpenPersistentStore(dataDir);
+    eng::SetPersistentStore(m_store.get());
+
+    scenes::RegisterScenes(m_world, m_assets);
+    if (!m_world.HasScene(m_options.scene)) {
+        eng::Log::Error("Scene not found: " + m_options.scene);
+        return false;
+    }
+    return true;
+}
+
+int Game::RunHeadless(int frames) {
+    m_world.LoadScene(m_options.scene);
+    for (int i = 0; i < frames && !m_world.QuitRequested(); ++i) m_world.Step(kHeadlessFrameTime);
+    std::printf("ran %d frames of scene %s\n", static_cast<int>(m_world.GetClock().FrameCount()),
+                m_options.scene.c_str());
+    return 0;
+}
+
+int Main(const std::vector<std::string>& args) {
+    const ParseResult parsed = ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "pelmora: %s\n%s", parsed.error.c_str(), Usage().c_str());
+        return 2;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::printf("%s", Usage().c_str());
+        return 0;
+    }
+    if (o.version) {
+        std::printf("pelmora %s\n", PELMORA_VERSION);
+        return 0;
+    }
+    Game game(o);
+    if (!game.Init()) return 1;
+    if (!o.headless)
+        eng::Log::Warning("This build has no window yet; running the scene headless for " + std::to_string(o.frames) +
+                          " frames");
+    return game.RunHeadless(o.frames);
+}
+
+} // namespace app

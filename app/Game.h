@@ -1,0 +1,44 @@
+#pragma once
+// One run of the game: the world, the authored data and the saved progress,
+// set up from the command line.
+#include "app/CommandLine.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/scene/World.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace app {
+
+class Game {
+public:
+    explicit Game(Options options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Loads the authored data, opens the saved progress and registers the
+    // scenes. False (with the reason in the log) when the game cannot start.
+    bool Init();
+    // Runs the start scene for the given number of fixed frames, or until
+    // the game asks to quit. Returns the exit status.
+    int RunHeadless(int frames);
+
+    eng::World& World() { return m_world; }
+    eng::AssetDatabase& Assets() { return m_assets; }
+    const std::filesystem::path& AssetDirectory() const { return m_assetDir; }
+
+private:
+    Options m_options;
+    eng::World m_world;
+    eng::AssetDatabase m_assets;
+    std::unique_ptr<eng::KeyValueStore> m_store;
+    std::filesystem::path m_assetDir;
+};
+
+// The whole program: parses `args` (without the program name), runs, and
+// returns the exit status (2 for a command line it does not understand).
+int Main(const std::vector<std::string>& args);
+
+} // namespace app

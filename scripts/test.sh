@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine if needed, builds and runs every test.
+# scripts/test.sh --sanitize runs them in an AddressSanitizer and
+# UndefinedBehaviorSanitizer build (build-asan) instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+if [[ "${1:-}" == "--sanitize" ]]; then
+  scripts/build.sh build-asan -DPELMORA_SANITIZE=ON -DPELMORA_BENCH=OFF
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+else
+  scripts/build.sh build
+  ctest --test-dir build --output-on-failure -j"$(nproc)"
+fi

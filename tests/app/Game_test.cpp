@@ -1,0 +1,74 @@
+#include "app/Game.h"
+#include "engine/base/Log.h"
+#include "engine/storage/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    TempDir() {
+        path = fs::temp_directory_path() / ("pelmora-app-" + std::to_string(std::random_device{}()));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+TEST(CommandLine, UnderstoodOptionsAndErrors) {
+    const auto ok = app::ParseCommandLine(
+        {"--headless", "--scene", "Main", "--frames", "12", "--seed", "7", "--data-dir", "/tmp/x"});
+    ASSERT_TRUE(ok.error.empty()) << ok.error;
+    EXPECT_TRUE(ok.options.headless);
+    EXPECT_EQ(ok.options.scene, "Main");
+    EXPECT_EQ(ok.options.frames, 12);
+    EXPECT_EQ(ok.options.seed, 7u);
+    EXPECT_EQ(ok.options.dataDir, "/tmp/x");
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--seed", "1x"}, {"--scene", "--headless"},
+    };
+    for (const auto& args : bad) EXPECT_FALSE(app::ParseCommandLine(args).error.empty()) << args[0];
+}
+
+TEST(Game, ExitStatusForHelpVersionUnknownFlagsAndAHeadlessRun) {
+    eng::RecordingLogSink log;
+    TempDir dir;
+    EXPECT_EQ(app::Main({"--help"}), 0);
+    EXPECT_EQ(app::Main({"--version"}), 0);
+    EXPECT_EQ(app::Main({"--no-such-flag"}), 2);
+    EXPECT_EQ(app::Main({"--headless", "--frames", "5", "--data-dir", dir.path.string()}), 0);
+    EXPECT_EQ(app::Main({"--headless", "--scene", "Nowhere", "--data-dir", dir.path.string()}), 1);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "Scene not found: Nowhere"), 1);
+}
+
+TEST(Game, ACorruptSaveFileIsMovedAsideAndTheGameStartsFromDefaults) {
+    eng::RecordingLogSink log;
+    TempDir dir;
+    {
+        std::ofstream f(dir.path / "progress.db", std::ios::binary);
+        f << "this is not a database, it is a shopping list";
+    }
+    app::Options o;
+    o.headless = true;
+    o.frames = 3;
+    o.dataDir = dir.path.string();
+    app::Game game(o);
+    ASSERT_TRUE(game.Init());
+    EXPECT_EQ(game.RunHeadless(3), 0);
+    EXPECT_GE(log.ErrorCount(), 1);
+    EXPECT_FALSE(eng::PersistentStore().HasKey("Starter Pack"));
+    int movedAside = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        if (entry.path().filename().string().find("corrupt") != std::string::npos) ++movedAside;
+    EXPECT_EQ(movedAside, 1);
+    eng::PersistentStore().SetInt("Starter Pack", 2);
+    EXPECT_TRUE(eng::PersistentStore().Save());
+}
+
+} // namespace
