@@ -12,10 +12,10 @@ struct Options {
     bool version = false;
     bool headless = false;
     std::string scene = "Load";
-    int frames = 90;              // headless runs only
+    int frames = 90; // headless runs only
     std::uint64_t seed = 1;
-    std::string dataDir;          // empty: the player's data directory
-    std::string assetDir;         // empty: PELMORA_ASSETS, else the built-in path
+    std::string dataDir;  // empty: the player's data directory
+    std::string assetDir; // empty: PELMORA_ASSETS, else the built-in path
 };
 
 struct ParseResult {

@@ -76,8 +76,8 @@ int RecordingLogSink::CountContaining(LogLevel level, std::string_view part) con
 }
 
 int RecordingLogSink::ErrorCount() const {
-    return static_cast<int>(
-        std::count_if(m_entries.begin(), m_entries.end(), [](const LogEntry& e) { return e.level == LogLevel::Error; }));
+    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
+                                          [](const LogEntry& e) { return e.level == LogLevel::Error; }));
 }
 
 } // namespace eng

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
 
@@ -97,6 +98,7 @@ struct Volume {
     std::vector<std::uint32_t> partners; // slot indices of the volumes overlapping this one
     std::uint64_t user = 0;
     std::uint32_t generation = 1; // of the current occupant, or the next one when free
+    std::uint32_t queryStamp = 0; // the Step that last queried this volume's overlaps
     int layer = 0;
     bool alive = false;
     bool isTrigger = false;
@@ -249,6 +251,7 @@ struct PhysicsWorld::Impl {
     std::array<std::uint32_t, kLayerCount> collides;
     std::array<std::size_t, kLayerCount> layerVolumes{};
     std::uint32_t layersToRecheck = 0;
+    std::uint32_t stepStamp = 0;
     std::size_t count = 0;
 
     std::vector<std::uint32_t> scratchFound;
@@ -313,10 +316,28 @@ struct PhysicsWorld::Impl {
         v.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(origin)));
     }
 
-    // Appends to `found` the slot indices of volumes whose shapes touch `index`'s.
-    // Like btCollisionWorld::contactTest, but the query box is grown by the
-    // touch tolerance so exactly touching shapes are not lost to their AABBs.
-    void CollectOverlaps(std::uint32_t index, std::vector<std::uint32_t>& found) {
+    // Whether two volumes' shapes touch (within kTouchTolerance). Spheres are
+    // compared directly and convex pairs by GJK on their cores plus margins;
+    // meshes, and the rare pair GJK cannot decide, go through Bullet's
+    // closest-point algorithms.
+    bool Touching(const Volume& a, const Volume& b) {
+        const btCollisionObject* objectA = a.object.get();
+        const btCollisionObject* objectB = b.object.get();
+        const btTransform& ta = objectA->getWorldTransform();
+        const btTransform& tb = objectB->getWorldTransform();
+        if (a.type == ShapeType::Sphere && b.type == ShapeType::Sphere) {
+            const float reach = static_cast<const btSphereShape*>(a.shape.get())->getRadius() +
+                                static_cast<const btSphereShape*>(b.shape.get())->getRadius() + kTouchTolerance;
+            return ta.getOrigin().distance2(tb.getOrigin()) <= reach * reach;
+        }
+        if (a.type != ShapeType::TriangleMesh && b.type != ShapeType::TriangleMesh) {
+            const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
+            const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
+            btGjkEpaSolver2::sResults result;
+            if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), result))
+                return result.distance <= sa->getMargin() + sb->getMargin() + kTouchTolerance;
+            if (result.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+        }
         struct Touch final : btManifoldResult {
             using btManifoldResult::btManifoldResult;
             bool touching = false;
@@ -324,30 +345,36 @@ struct PhysicsWorld::Impl {
                 touching |= depth <= kTouchTolerance;
             }
         };
+        const btCollisionObjectWrapper wa(nullptr, objectA->getCollisionShape(), objectA, ta, -1, -1);
+        const btCollisionObjectWrapper wb(nullptr, objectB->getCollisionShape(), objectB, tb, -1, -1);
+        btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        if (!algorithm) return false;
+        Touch touch(&wa, &wb);
+        touch.m_closestPointDistanceThreshold = kTouchTolerance;
+        algorithm->processCollision(&wa, &wb, world.getDispatchInfo(), &touch);
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+        return touch.touching;
+    }
+
+    // Appends to `found` the slot indices of volumes touching `index`, except
+    // those already queried this Step (their query covered the pair). The
+    // query box is grown by the touch tolerance so exactly touching shapes
+    // are not lost to their bounding boxes.
+    void CollectOverlaps(std::uint32_t index, std::vector<std::uint32_t>& found) {
         struct Query final : btBroadphaseAabbCallback {
             Impl* impl;
             std::uint32_t index;
             std::vector<std::uint32_t>* found;
 
             bool process(const btBroadphaseProxy* proxy) override {
-                const auto* otherObject = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                const auto other = static_cast<std::uint32_t>(otherObject->getUserIndex());
+                const auto other = static_cast<std::uint32_t>(
+                    static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
                 const Volume& self = impl->volumes[index];
-                if (other == index || !impl->PairAllowed(self, impl->volumes[other])) return true;
-                const btCollisionObject* selfObject = self.object.get();
-                const btCollisionObjectWrapper a(nullptr, selfObject->getCollisionShape(), selfObject,
-                                                 selfObject->getWorldTransform(), -1, -1);
-                const btCollisionObjectWrapper b(nullptr, otherObject->getCollisionShape(), otherObject,
-                                                 otherObject->getWorldTransform(), -1, -1);
-                btCollisionAlgorithm* algorithm =
-                    impl->dispatcher.findAlgorithm(&a, &b, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
-                if (!algorithm) return true;
-                Touch touch(&a, &b);
-                touch.m_closestPointDistanceThreshold = kTouchTolerance;
-                algorithm->processCollision(&a, &b, impl->world.getDispatchInfo(), &touch);
-                algorithm->~btCollisionAlgorithm();
-                impl->dispatcher.freeCollisionAlgorithm(algorithm);
-                if (touch.touching) found->push_back(other);
+                const Volume& partner = impl->volumes[other];
+                if (other == index || partner.queryStamp == impl->stepStamp || !impl->PairAllowed(self, partner))
+                    return true;
+                if (impl->Touching(self, partner)) found->push_back(other);
                 return true;
             }
         };
@@ -355,6 +382,7 @@ struct PhysicsWorld::Impl {
         query.impl = this;
         query.index = index;
         query.found = &found;
+        volumes[index].queryStamp = stepStamp;
         const btCollisionObject* object = volumes[index].object.get();
         btVector3 aabbMin, aabbMax;
         object->getCollisionShape()->getAabb(object->getWorldTransform(), aabbMin, aabbMax);
@@ -622,6 +650,7 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
     before.clear();
     after.clear();
     std::sort(w.dirty.begin(), w.dirty.end());
+    ++w.stepStamp;
     for (std::uint32_t index : w.dirty) {
         Volume& v = w.volumes[index];
         if (!v.alive || !v.dirty) continue; // removed after it was marked, or listed twice

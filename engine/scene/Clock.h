@@ -8,12 +8,12 @@ namespace eng {
 
 class Clock {
 public:
-    float DeltaTime() const { return m_deltaTime; }       // seconds, this frame
-    double Time() const { return m_time; }                 // seconds since start, at this frame
-    std::uint64_t FrameCount() const { return m_frame; }   // frames begun so far
+    float DeltaTime() const { return m_deltaTime; }      // seconds, this frame
+    double Time() const { return m_time; }               // seconds since start, at this frame
+    std::uint64_t FrameCount() const { return m_frame; } // frames begun so far
     float PhysicsStepTime() const { return m_physicsStep; }
 
-    void SetFixedFrameTime(float seconds) { m_fixed = seconds; }  // 0 turns fixed mode off
+    void SetFixedFrameTime(float seconds) { m_fixed = seconds; } // 0 turns fixed mode off
     bool IsFixed() const { return m_fixed > 0; }
     float FixedFrameTime() const { return m_fixed; }
     void SetPhysicsStepTime(float seconds) { m_physicsStep = seconds; }

@@ -84,9 +84,9 @@ private:
     bool m_enabled = true;
     bool m_created = false;
     bool m_started = false;
-    bool m_live = false;            // OnEnable delivered, OnDisable not yet
+    bool m_live = false; // OnEnable delivered, OnDisable not yet
     bool m_destroyPending = false;
-    bool m_destroyed = false;       // OnDestroy delivered
+    bool m_destroyed = false;              // OnDestroy delivered
     std::vector<RoutineHandle> m_routines; // may hold finished ones; pruned on start
 };
 

@@ -186,16 +186,15 @@ void GameObject::SetPosition(glm::vec3 p) {
     }
 }
 
-void GameObject::SetRotation(glm::quat r) {
-    SetLocalRotation(m_parent ? glm::inverse(m_parent->Rotation()) * r : r);
-}
+void GameObject::SetRotation(glm::quat r) { SetLocalRotation(m_parent ? glm::inverse(m_parent->Rotation()) * r : r); }
 
 void GameObject::LookAt(glm::vec3 target, glm::vec3 worldUp) {
     const glm::vec3 dir = target - Position();
     if (glm::dot(dir, dir) < 1e-12f) return;
     const glm::vec3 f = glm::normalize(dir);
     glm::vec3 up = worldUp;
-    if (std::abs(glm::dot(f, glm::normalize(up))) > 0.9999f) up = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    if (std::abs(glm::dot(f, glm::normalize(up))) > 0.9999f)
+        up = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     // quatLookAtLH: +Z forward, as the object's forward axis.
     SetRotation(glm::quatLookAtLH(f, up));
 }

@@ -116,6 +116,7 @@ private:
     bool m_activeInHierarchy = true;
     bool m_template = false;
     bool m_destroyPending = false;
+    bool m_dead = false; // callbacks delivered; deleted in this frame's sweep
     bool m_transformWatched = false;
     bool m_inMovedList = false;
     Scene* m_scene;

@@ -36,7 +36,7 @@ class ObjectTable {
 public:
     static Object* Resolve(ObjectId id);
     static ObjectId Register(Object* object);
-    static ObjectId Reserve();                     // a slot with no object yet (cloning)
+    static ObjectId Reserve(); // a slot with no object yet (cloning)
     static void Bind(ObjectId reserved, Object* object);
     static void Release(ObjectId id);
     static std::size_t LiveCount();
@@ -61,7 +61,7 @@ public:
     CloneScope& operator=(const CloneScope&) = delete;
 
     void Map(ObjectId from, ObjectId to) { m_map[from.Packed()] = to; }
-    ObjectId Lookup(ObjectId from) const;          // `from` itself when not mapped
+    ObjectId Lookup(ObjectId from) const; // `from` itself when not mapped
     static CloneScope* Active() { return s_active; }
 
 private:

@@ -39,8 +39,8 @@ struct RoutineHandle {
 
 struct RoutineWait {
     enum class Kind { Frame, PhysicsStep, Seconds, Until } kind = Kind::Frame;
-    double until = 0;               // Seconds: clock time to reach
-    std::uint64_t minFrame = 0;     // never resume before this frame
+    double until = 0;           // Seconds: clock time to reach
+    std::uint64_t minFrame = 0; // never resume before this frame
     std::uint64_t minPhysicsStep = 0;
     std::function<bool()> predicate; // Until
 };
@@ -128,8 +128,8 @@ public:
     std::uint64_t Frame() const { return m_frame; }
     std::uint64_t PhysicsStep() const { return m_physicsStep; }
 
-    void ResumeFrame();        // frame, seconds and until waits
-    void ResumePhysicsStep();  // physics-step waits; counts the step
+    void ResumeFrame();       // frame, seconds and until waits
+    void ResumePhysicsStep(); // physics-step waits; counts the step
 
 private:
     struct Entry {

@@ -145,8 +145,8 @@ auto LerpVec = [](glm::vec3 a, glm::vec3 b, float p) { return a + (b - a) * p; }
 
 TweenHandle TweenPosition(GameObject& o, glm::vec3 to, float duration) {
     return Make(
-        o, to, duration, [](GameObject& g) { return g.Position(); }, [](GameObject& g, glm::vec3 v) { g.SetPosition(v); },
-        LerpVec);
+        o, to, duration, [](GameObject& g) { return g.Position(); },
+        [](GameObject& g, glm::vec3 v) { g.SetPosition(v); }, LerpVec);
 }
 
 TweenHandle TweenLocalPosition(GameObject& o, glm::vec3 to, float duration) {
@@ -174,7 +174,8 @@ TweenHandle TweenLocalScale(GameObject& o, glm::vec3 to, float duration) {
 
 TweenHandle TweenRotation(GameObject& o, glm::quat to, float duration) {
     return Make(
-        o, to, duration, [](GameObject& g) { return g.Rotation(); }, [](GameObject& g, glm::quat v) { g.SetRotation(v); },
+        o, to, duration, [](GameObject& g) { return g.Rotation(); },
+        [](GameObject& g, glm::quat v) { g.SetRotation(v); },
         [](glm::quat a, glm::quat b, float p) { return glm::slerp(a, b, p); });
 }
 

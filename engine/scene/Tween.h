@@ -56,8 +56,8 @@ public:
     struct Spec {
         ObjectId target;
         float duration = 0;
-        std::function<void()> begin;         // reads the start value
-        std::function<void(float)> apply;    // eased progress: 0 = start, 1 = end
+        std::function<void()> begin;      // reads the start value
+        std::function<void(float)> apply; // eased progress: 0 = start, 1 = end
     };
     TweenHandle Add(Spec spec);
     void Update(float deltaTime);

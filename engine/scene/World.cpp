@@ -42,7 +42,9 @@ World& World::Current() {
 
 World* World::CurrentOrNull() { return g_current; }
 
-void World::SetInputBackend(std::unique_ptr<XrBackend> backend) { m_input = std::make_unique<XrInput>(std::move(backend)); }
+void World::SetInputBackend(std::unique_ptr<XrBackend> backend) {
+    m_input = std::make_unique<XrInput>(std::move(backend));
+}
 
 // Scenes
 
@@ -58,7 +60,9 @@ void World::LoadScene(std::string_view name, LoadMode mode) {
     m_sceneRequests.push_back({std::string(name), mode, false});
 }
 
-void World::UnloadScene(std::string_view name) { m_sceneRequests.push_back({std::string(name), LoadMode::Single, true}); }
+void World::UnloadScene(std::string_view name) {
+    m_sceneRequests.push_back({std::string(name), LoadMode::Single, true});
+}
 
 Scene& World::LoadSceneNow(std::string_view name, LoadMode mode) {
     if (!HasScene(name)) {
@@ -126,7 +130,8 @@ void World::ApplySceneRequests() {
     m_sceneRequests.clear();
     for (const SceneRequest& r : requests) {
         if (r.unload) {
-            auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s->Name() == r.name; });
+            auto it =
+                std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& s) { return s->Name() == r.name; });
             if (it == m_scenes.end()) {
                 Log::Warning("UnloadScene: scene not loaded: " + r.name);
                 continue;
@@ -343,10 +348,7 @@ void World::Destroy(Component& component) {
 void World::DestroyNow(GameObject& o) {
     DisableTree(o);
     DestroyTreeComponents(o);
-    CompactLists();
-    auto& siblings = o.m_parent ? o.m_parent->m_children : o.m_scene->m_roots;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &o; });
-    if (it != siblings.end()) siblings.erase(it); // deletes the tree
+    o.m_dead = true;
 }
 
 void World::DestroyNow(Component& c) {
@@ -360,10 +362,6 @@ void World::DestroyNow(Component& c) {
         c.OnDestroy();
     }
     c.m_destroyed = true;
-    CompactLists();
-    auto& list = c.Owner().m_components;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it != list.end()) list.erase(it);
 }
 
 void World::CompactLists() {
@@ -380,17 +378,47 @@ void World::EndOfFrame() {
             Log::Error("Objects keep destroying others at the end of the frame; the rest waits for the next frame");
             return;
         }
+        // Every queued thing gets its callbacks first (which may queue more,
+        // for the next pass); then the dead are deleted in one sweep per
+        // container, so destroying n children of one parent costs O(n).
         std::vector<ObjectId> queue = std::move(m_destroyQueue);
         m_destroyQueue.clear();
+        std::vector<GameObject*> objects;
+        std::vector<Component*> components;
         for (ObjectId id : queue) {
             Object* object = ObjectTable::Resolve(id);
             if (!object) continue; // went with its parent or its scene
             if (auto* o = dynamic_cast<GameObject*>(object)) {
+                if (o->m_dead) continue;
                 DestroyNow(*o);
+                objects.push_back(o);
             } else if (auto* c = dynamic_cast<Component*>(object)) {
                 DestroyNow(*c);
+                components.push_back(c);
             }
         }
+        CompactLists();
+        auto underDead = [](const GameObject* o) {
+            for (; o; o = o->m_parent)
+                if (o->m_dead) return true;
+            return false;
+        };
+        std::vector<GameObject*> owners;
+        for (Component* c : components)
+            if (!underDead(c->m_owner)) owners.push_back(c->m_owner);
+        std::sort(owners.begin(), owners.end());
+        owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+        for (GameObject* owner : owners)
+            std::erase_if(owner->m_components, [](const auto& c) { return c->m_destroyed && c->m_destroyPending; });
+
+        std::vector<std::vector<std::unique_ptr<GameObject>>*> containers;
+        for (GameObject* o : objects)
+            if (!underDead(o->m_parent))
+                containers.push_back(o->m_parent ? &o->m_parent->m_children : &o->m_scene->m_roots);
+        std::sort(containers.begin(), containers.end());
+        containers.erase(std::unique(containers.begin(), containers.end()), containers.end());
+        for (auto* container : containers)
+            std::erase_if(*container, [](const auto& o) { return o->m_dead; }); // deletes the trees
     }
 }
 

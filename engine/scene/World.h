@@ -92,7 +92,7 @@ public:
     void Destroy(Component& component);
 
     template <class T>
-    T* FindObjectOfType() const;   // active objects of the loaded scenes, in order
+    T* FindObjectOfType() const; // active objects of the loaded scenes, in order
     template <class T>
     std::vector<T*> FindObjectsOfType() const;
 

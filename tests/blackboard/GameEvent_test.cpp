@@ -1,7 +1,7 @@
+#include "blackboard/BlackboardAssets.h"
 #include "blackboard/GameEventListener.h"
 #include "blackboard/ValueVariables.h"
 #include "engine/assets/AssetDatabase.h"
-#include "blackboard/BlackboardAssets.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>

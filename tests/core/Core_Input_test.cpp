@@ -31,10 +31,14 @@ TEST(Input, StartEnablesInputAndButtonsReachTheirFlagsLateInTheFrame) {
         bool SO_Input::*flag;
     };
     const Case cases[] = {
-        {XrNode::LeftHand, XrButton::Trigger, &SO_Input::TriggerL},     {XrNode::RightHand, XrButton::Trigger, &SO_Input::TriggerR},
-        {XrNode::LeftHand, XrButton::Grip, &SO_Input::HandL},           {XrNode::RightHand, XrButton::Grip, &SO_Input::HandR},
-        {XrNode::LeftHand, XrButton::Primary, &SO_Input::PrimaryL},     {XrNode::RightHand, XrButton::Primary, &SO_Input::PrimaryR},
-        {XrNode::LeftHand, XrButton::Secondary, &SO_Input::SecondaryL}, {XrNode::RightHand, XrButton::Secondary, &SO_Input::SecondaryR},
+        {XrNode::LeftHand, XrButton::Trigger, &SO_Input::TriggerL},
+        {XrNode::RightHand, XrButton::Trigger, &SO_Input::TriggerR},
+        {XrNode::LeftHand, XrButton::Grip, &SO_Input::HandL},
+        {XrNode::RightHand, XrButton::Grip, &SO_Input::HandR},
+        {XrNode::LeftHand, XrButton::Primary, &SO_Input::PrimaryL},
+        {XrNode::RightHand, XrButton::Primary, &SO_Input::PrimaryR},
+        {XrNode::LeftHand, XrButton::Secondary, &SO_Input::SecondaryL},
+        {XrNode::RightHand, XrButton::Secondary, &SO_Input::SecondaryR},
         {XrNode::LeftHand, XrButton::Menu, &SO_Input::MenuButton},
     };
     for (const Case& c : cases) {

@@ -285,6 +285,8 @@ TEST(PhysicsRaycastShapes, PointAndNormalFollowTheSurface) {
         {"rotated box", Box(glm::vec3(0.5f), {0, 0, 0}, turn), {-3, 0, 0}, {1, 0, 0}, 3.0f - 0.5f / std::cos(glm::radians(30.0f)), turn * glm::vec3(-1, 0, 0)},
         {"hull", Hull(CubePoints(), {0, 0, 0}), {0, 5, 0.2f}, {0, -1, 0}, 4.5f, {0, 1, 0}},
         {"capsule cap", Capsule(0.2f, 1.0f, {0, 0, 0}), {0, -4, 0}, {0, 1, 0}, 3.5f, {0, -1, 0}},
+        {"capsule side", Capsule(0.2f, 1.0f, {0, 0, 0}), {-3, 0.1f, 0}, {1, 0, 0}, 2.8f, {-1, 0, 0}},
+        {"mirrored hull", Hull({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}, {-1, 1, 1}), {-3, 0.1f, 0.1f}, {1, 0, 0}, 2.2f, glm::vec3(-1, 1, 1) / std::sqrt(3.0f)},
         {"scaled mesh", slanted, {2, -5, 0}, {0, 1, 0}, 6.0f, glm::normalize(glm::vec3(1, -2, 0))},
     };
     for (const Case& c : cases) {
@@ -293,9 +295,11 @@ TEST(PhysicsRaycastShapes, PointAndNormalFollowTheSurface) {
         w.Add(c.volume);
         const auto hit = w.Raycast(c.origin, c.direction, 100.0f, ~0u);
         ASSERT_TRUE(hit);
-        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
-        EXPECT_NEAR(glm::distance(hit->point, c.origin + c.direction * c.distance), 0.0f, 1e-3f);
-        EXPECT_NEAR(glm::distance(hit->normal, c.normal), 0.0f, 1e-3f);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-5f);
+        EXPECT_NEAR(glm::distance(hit->point, c.origin + c.direction * c.distance), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(hit->normal, c.normal), 0.0f, 1e-5f);
+        EXPECT_FALSE(w.Raycast(c.origin + c.direction * (c.distance + 0.01f), c.direction, 100.0f, ~0u))
+            << "nothing is hit from inside a convex volume or past a mesh surface";
     }
 }
 

@@ -61,8 +61,8 @@ TEST(Lifecycle, InactiveObjectsAndDisabledComponentsWaitForTheirTurn) {
     hidden.SetActive(true);
     off.SetEnabled(true);
     t.Frame();
-    EXPECT_EQ(j.entries,
-              (Entries{"h:Create", "h:Enable", "d:Enable", "d:Start", "h:Start", "h:Update", "d:Update", "h:Late", "d:Late"}));
+    EXPECT_EQ(j.entries, (Entries{"h:Create", "h:Enable", "d:Enable", "d:Start", "h:Start", "h:Update", "d:Update",
+                                  "h:Late", "d:Late"}));
     j.Clear();
     hidden.SetActive(false);
     hidden.SetActive(true);
