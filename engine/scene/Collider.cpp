@@ -32,9 +32,18 @@ void Collider::OnEnable() { AddVolume(); }
 void Collider::OnDisable() { RemoveVolume(); }
 
 void Collider::AddVolume() {
-    World& world = GetWorld();
+    // The volume enters the physics world at the next physics step, where the
+    // object stands then: objects are usually placed right after they are
+    // cloned, and inserting once at the final pose is much cheaper.
+    if (m_pendingAdd || m_volume) return;
+    m_pendingAdd = true;
+    GetWorld().OnColliderAdded(*this);
+}
+
+void Collider::AddPendingVolume() {
+    if (!m_pendingAdd) return;
+    m_pendingAdd = false;
     GameObject& o = Owner();
-    world.OnColliderAdded(*this);
     VolumeDesc desc;
     desc.shape = m_shape;
     desc.position = o.Position();
@@ -43,10 +52,11 @@ void Collider::AddVolume() {
     desc.layer = o.Layer();
     desc.isTrigger = m_isTrigger;
     desc.user = Id().Packed();
-    m_volume = world.Physics().Add(desc);
+    m_volume = GetWorld().Physics().Add(desc);
 }
 
 void Collider::RemoveVolume() {
+    m_pendingAdd = false;
     if (!m_volume) return;
     World& world = GetWorld();
     world.OnColliderRemoved(*this);

@@ -14,9 +14,10 @@
 //   its object deactivated, or at the end of the frame in which it was
 //   destroyed. `other` is still readable then (its components exist, no
 //   longer live). The side that goes away gets nothing.
-// Positions reach the physics world at the start of each physics step, so a
-// volume moved during an update is tested where it stands at the next step;
-// an overlap that begins and ends between two steps is never seen.
+// Volumes and their positions reach the physics world at the start of each
+// physics step: a volume that appears (or moves) during a frame is tested,
+// and seen by raycasts, where it stands at the next step; an overlap that
+// begins and ends between two steps is never seen.
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Component.h"
 
@@ -40,7 +41,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // The World calls this when the object moved or changed layer.
+    // The World calls these at the start of a physics step: for a volume
+    // that appeared since the last step, and when the object moved or changed
+    // layer.
+    void AddPendingVolume();
     void SyncToPhysics();
 
 private:
@@ -49,6 +53,7 @@ private:
 
     ShapeDesc m_shape;
     bool m_isTrigger = true;
+    bool m_pendingAdd = false;
     VolumeId m_volume;
 };
 

@@ -430,7 +430,10 @@ void World::QueueMoved(GameObject& o) {
     m_moved.push_back(o.Id());
 }
 
-void World::OnColliderAdded(Collider& c) { c.Owner().SetTransformWatched(true); }
+void World::OnColliderAdded(Collider& c) {
+    c.Owner().SetTransformWatched(true);
+    m_pendingColliders.push_back(c.Id());
+}
 
 bool World::AddPartner(Collider& self, Collider& other) {
     auto& partners = m_partners[self.Id().Packed()];
@@ -479,6 +482,10 @@ void World::DeliverTrigger(Collider& self, Collider& other, bool enter) {
 }
 
 void World::SyncMovedVolumes() {
+    std::vector<ObjectId> pending = std::move(m_pendingColliders);
+    m_pendingColliders.clear();
+    for (ObjectId id : pending)
+        if (auto* c = static_cast<Collider*>(ObjectTable::Resolve(id))) c->AddPendingVolume();
     std::vector<ObjectId> moved = std::move(m_moved);
     m_moved.clear();
     for (ObjectId id : moved) {

@@ -153,6 +153,7 @@ private:
     std::vector<Component*> m_updates, m_lateUpdates, m_physicsSteps, m_pendingStarts;
     std::vector<ObjectId> m_destroyQueue;
     std::vector<ObjectId> m_moved;
+    std::vector<ObjectId> m_pendingColliders; // enabled since the last physics step
     // Overlapping volumes as delivered to components: collider -> partners.
     std::unordered_map<std::uint64_t, std::vector<ObjectId>> m_partners;
     bool m_listsDirty = false;

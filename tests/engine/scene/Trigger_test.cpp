@@ -62,6 +62,18 @@ TEST(Trigger, AVolumeThatAppearsInsideAnotherGetsAnEnter) {
     EXPECT_EQ(f.j.entries.size(), 2u);
 }
 
+TEST(Trigger, AVolumeIsTestedWhereItStandsAtTheNextPhysicsStep) {
+    Fixture f;
+    f.Ball("hand", {0, 0, 0});
+    f.t.Frame();
+    eng::GameObject& v = f.Ball("vertex", {0, 0, 0}); // made at the hand ...
+    v.SetPosition({2, 0, 0});                         // ... and placed in the same frame
+    f.t.Frame();
+    EXPECT_TRUE(f.j.entries.empty());
+    EXPECT_FALSE(f.t.world.Physics().Raycast({2, 0, -1}, {0, 0, 1}, 0.5f, ~0u)) << "the ray stops short";
+    EXPECT_TRUE(f.t.world.Physics().Raycast({2, 0, -1}, {0, 0, 1}, 2.0f, ~0u));
+}
+
 TEST(Trigger, TheRemainingSideGetsALeaveWhenTheOtherIsDeactivatedOrDestroyed) {
     Fixture f;
     f.Ball("hand", {0, 0, 0});
