@@ -31,8 +31,10 @@ public:
 
 private:
     Options m_options;
-    eng::World m_world;
+    // The world goes first: its scenes' components still reach assets (a
+    // listener leaving its event) while they are torn down.
     eng::AssetDatabase m_assets;
+    eng::World m_world;
     std::unique_ptr<eng::KeyValueStore> m_store;
     std::filesystem::path m_assetDir;
 };

@@ -2,12 +2,14 @@
 
 #include "engine/base/Log.h"
 
+#include <glm/glm.hpp>
+
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -99,6 +101,7 @@ struct Volume {
     std::uint64_t user = 0;
     std::uint32_t generation = 1; // of the current occupant, or the next one when free
     std::uint32_t queryStamp = 0; // the Step that last queried this volume's overlaps
+    glm::vec3 boundsMin{0}, boundsMax{0}; // tight world bounds of the shape
     int layer = 0;
     bool alive = false;
     bool isTrigger = false;
@@ -314,12 +317,16 @@ struct PhysicsWorld::Impl {
         const glm::vec3 origin = v.position + v.rotation * (signedScale * v.center);
         const glm::quat& r = v.rotation;
         v.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(origin)));
+        btVector3 boundsMin, boundsMax;
+        v.shape->getAabb(v.object->getWorldTransform(), boundsMin, boundsMax);
+        v.boundsMin = ToGlm(boundsMin);
+        v.boundsMax = ToGlm(boundsMax);
     }
 
-    // Whether two volumes' shapes touch (within kTouchTolerance). Spheres are
-    // compared directly and convex pairs by GJK on their cores plus margins;
-    // meshes, and the rare pair GJK cannot decide, go through Bullet's
-    // closest-point algorithms.
+    // Whether two volumes' shapes touch (within kTouchTolerance). Spheres,
+    // the bulk of most worlds, are compared directly; every other pair goes
+    // through Bullet's closest-point algorithms. (GJK distance alone misses
+    // some penetrations of sharp boxes, so it is not used as a shortcut.)
     bool Touching(const Volume& a, const Volume& b) {
         const btCollisionObject* objectA = a.object.get();
         const btCollisionObject* objectB = b.object.get();
@@ -329,14 +336,6 @@ struct PhysicsWorld::Impl {
             const float reach = static_cast<const btSphereShape*>(a.shape.get())->getRadius() +
                                 static_cast<const btSphereShape*>(b.shape.get())->getRadius() + kTouchTolerance;
             return ta.getOrigin().distance2(tb.getOrigin()) <= reach * reach;
-        }
-        if (a.type != ShapeType::TriangleMesh && b.type != ShapeType::TriangleMesh) {
-            const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
-            const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
-            btGjkEpaSolver2::sResults result;
-            if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), result))
-                return result.distance <= sa->getMargin() + sb->getMargin() + kTouchTolerance;
-            if (result.status == btGjkEpaSolver2::sResults::Penetrating) return true;
         }
         struct Touch final : btManifoldResult {
             using btManifoldResult::btManifoldResult;
@@ -374,6 +373,13 @@ struct PhysicsWorld::Impl {
                 const Volume& partner = impl->volumes[other];
                 if (other == index || partner.queryStamp == impl->stepStamp || !impl->PairAllowed(self, partner))
                     return true;
+                // Broadphase leaves are padded for motion; most candidates fail the tight test.
+                const glm::vec3 grow(kTouchTolerance);
+                if (glm::any(glm::lessThan(self.boundsMax + grow, partner.boundsMin)) ||
+                    glm::any(glm::lessThan(partner.boundsMax + grow, self.boundsMin))) {
+                    if (impl->Touching(self, partner)) { static int n = 0; if (n++ < 10) fprintf(stderr, "FALSE TOUCH types %d %d\n", int(self.type), int(partner.type)); }
+                    return true;
+                }
                 if (impl->Touching(self, partner)) found->push_back(other);
                 return true;
             }
@@ -382,12 +388,10 @@ struct PhysicsWorld::Impl {
         query.impl = this;
         query.index = index;
         query.found = &found;
-        volumes[index].queryStamp = stepStamp;
-        const btCollisionObject* object = volumes[index].object.get();
-        btVector3 aabbMin, aabbMax;
-        object->getCollisionShape()->getAabb(object->getWorldTransform(), aabbMin, aabbMax);
-        const btVector3 grow(kTouchTolerance, kTouchTolerance, kTouchTolerance);
-        broadphase.aabbTest(aabbMin - grow, aabbMax + grow, query);
+        Volume& v = volumes[index];
+        v.queryStamp = stepStamp;
+        const glm::vec3 grow(kTouchTolerance);
+        broadphase.aabbTest(ToBt(v.boundsMin - grow), ToBt(v.boundsMax + grow), query);
     }
 
     static void Unlink(Volume& v, std::uint32_t partner) {
@@ -591,7 +595,7 @@ void PhysicsWorld::SetTransform(VolumeId id, glm::vec3 position, glm::quat rotat
     v->scale = scale;
     w.ApplyTransform(*v, scaleChanged);
     // Raycasts see the new place at once; overlaps wait for Step.
-    w.world.updateSingleAabb(v->object.get());
+    w.broadphase.setAabb(v->object->getBroadphaseHandle(), ToBt(v->boundsMin), ToBt(v->boundsMax), &w.dispatcher);
     w.MarkDirty(id.index);
 }
 

@@ -11,8 +11,8 @@ namespace {
 using testing_support::TestWorld;
 
 struct Fixture {
+    eng::AssetDatabase assets; // outlives the world, whose listeners leave their events at teardown
     TestWorld t;
-    eng::AssetDatabase assets;
     GameEvent* event;
     eng::Scene& scene = t.NewScene();
     std::vector<std::string> calls;
@@ -114,8 +114,8 @@ TEST(GameEvent, DisabledListenersMissEventsAndDestroyedOnesAreGone) {
 }
 
 TEST(GameEvent, ListenersBuiltInASceneRegisterWhenTheSceneStarts) {
-    TestWorld t;
     eng::AssetDatabase assets;
+    TestWorld t;
     RegisterBlackboardAssetTypes(assets);
     auto& event = assets.Create<GameEvent>("puzzleComplete");
     auto& count = assets.Create<IntVariable>("completions");
