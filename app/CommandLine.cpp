@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace app {
 namespace {
@@ -24,7 +25,10 @@ std::string Usage() {
            "  --seed N            seed of the random numbers (default 1)\n"
            "  --data-dir DIR      where saved progress lives\n"
            "                      (default $XDG_DATA_HOME/pelmora or ~/.local/share/pelmora)\n"
-           "  --assets DIR        authored data to load (default: the game's assets folder)\n";
+           "  --assets DIR        authored data to load (default: the game's assets folder)\n"
+           "  --screenshot FILE   with --headless: render the player's view to a PNG and exit\n"
+           "  --width W --height H  size of the screenshot (default 1280x720)\n"
+           "  --seconds S         seconds of fixed-step play before the screenshot (default 0)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -65,6 +69,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return r;
         } else if (a == "--assets") {
             if (!value(o.assetDir)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else if (a == "--width" || a == "--height") {
+            if (!value(v)) return r;
+            int& size = a == "--width" ? o.width : o.height;
+            if (!ParseNumber(v, size) || size < 16 || size > 8192) {
+                r.error = a + " needs a size from 16 to 8192 pixels, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--seconds") {
+            if (!value(v)) return r;
+            char* end = nullptr;
+            o.seconds = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(o.seconds >= 0) || o.seconds > 3600) {
+                r.error = "--seconds needs a time from 0 to 3600, got '" + v + "'";
+                return r;
+            }
         } else {
             r.error = "unknown option '" + a + "'";
             return r;

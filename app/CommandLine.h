@@ -16,6 +16,10 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir;  // empty: the player's data directory
     std::string assetDir; // empty: PELMORA_ASSETS, else the built-in path
+    std::string screenshot; // headless: write the player's view to this PNG
+    int width = 1280;       // screenshot size
+    int height = 720;
+    double seconds = 0; // screenshot: fixed-step play before the picture
 };
 
 struct ParseResult {

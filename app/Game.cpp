@@ -1,5 +1,7 @@
 #include "app/Game.h"
 
+#include "app/Frontends.h"
+
 #include "engine/base/Log.h"
 #include "engine/xr/ScriptedXrBackend.h"
 #include "scenes/Scenes.h"
@@ -84,11 +86,14 @@ int Main(const std::vector<std::string>& args) {
         std::printf("pelmora %s\n", PELMORA_VERSION);
         return 0;
     }
+    if (!o.screenshot.empty() && !o.headless) {
+        std::fprintf(stderr, "pelmora: --screenshot needs --headless\n%s", Usage().c_str());
+        return 2;
+    }
     Game game(o);
     if (!game.Init()) return 1;
-    if (!o.headless)
-        eng::Log::Warning("This build has no window yet; running the scene headless for " + std::to_string(o.frames) +
-                          " frames");
+    if (!o.screenshot.empty()) return RunScreenshot(game, o);
+    if (!o.headless) return RunWindowed(game, o);
     return game.RunHeadless(o.frames);
 }
 

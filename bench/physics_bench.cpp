@@ -80,6 +80,7 @@ void BM_Step_500Volumes(benchmark::State& state) {
     }
     std::vector<eng::TriggerEvent> events;
     world.Step(events);
+    state.counters["pairs"] = double(events.size() / 2);
     int step = 0;
     std::size_t eventCount = 0;
     for (auto _ : state) {

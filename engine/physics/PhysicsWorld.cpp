@@ -9,7 +9,6 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -376,10 +375,8 @@ struct PhysicsWorld::Impl {
                 // Broadphase leaves are padded for motion; most candidates fail the tight test.
                 const glm::vec3 grow(kTouchTolerance);
                 if (glm::any(glm::lessThan(self.boundsMax + grow, partner.boundsMin)) ||
-                    glm::any(glm::lessThan(partner.boundsMax + grow, self.boundsMin))) {
-                    if (impl->Touching(self, partner)) { static int n = 0; if (n++ < 10) fprintf(stderr, "FALSE TOUCH types %d %d\n", int(self.type), int(partner.type)); }
+                    glm::any(glm::lessThan(partner.boundsMax + grow, self.boundsMin)))
                     return true;
-                }
                 if (impl->Touching(self, partner)) found->push_back(other);
                 return true;
             }

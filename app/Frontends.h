@@ -1,0 +1,16 @@
+#pragma once
+// The ways the game meets a person: a desktop window with emulated
+// controllers, and offscreen pictures. Both drive the Game's world.
+#include "app/CommandLine.h"
+
+namespace app {
+
+class Game;
+
+// Opens the window and plays until it is closed. Returns the exit status.
+int RunWindowed(Game& game, const Options& options);
+// Plays `options.seconds` of fixed-step frames headless, renders the
+// player's view offscreen and writes it to `options.screenshot` as a PNG.
+int RunScreenshot(Game& game, const Options& options);
+
+} // namespace app

@@ -1,0 +1,89 @@
+#include "menu/MenuAssets.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetReader.h"
+#include "engine/mesh/ModelAsset.h"
+#include "engine/scene/World.h"
+#include "menu/SO_ObjectSceneSettings.h"
+#include "menu/SO_SceneObject.h"
+#include "menu/SO_SceneStarter.h"
+#include "menu/SO_TutorialSettings.h"
+
+namespace Vorn::Menu {
+namespace {
+eng::MeshPtr MeshOf(const eng::ModelAsset* model) { return model ? model->mesh : nullptr; }
+} // namespace
+
+void SO_SceneObject::Read(const eng::AssetReader& r) {
+    m_model = r.Asset<eng::ModelAsset>("MeshObject");
+    HelpMesh = r.String("HelpMesh");
+    ObjectName = r.String("ObjectName", Name());
+    SkyColor = r.Color("SkyColor");
+    EndSkyColor = r.Color("EndSkyColor");
+    GroundColor = r.Color("GroundColor");
+    MeshColor = r.Color("MeshColor");
+    MeshStartColor = r.Color("MeshStartColor");
+    const int ambient = r.Int("AmbientSound", 0);
+    if (ambient < 0 || ambient > 5) r.Error("AmbientSound", "not a known ambient sound (0 to 5)");
+    AmbientSound = static_cast<Vorn::Sound::BgSounds>(ambient >= 0 && ambient <= 5 ? ambient : 0);
+    GrabableModelScale = r.Float("GrabableModelScale", 1);
+    ForwardRotation = r.Quat("ForwardRotation");
+    ObjectNumber = r.Int("ObjectNumber");
+    PackName = r.String("PackName");
+    PackSKU = r.String("PackSKU");
+}
+
+void SO_SceneObject::OnLoaded() { MeshObject = MeshOf(m_model); }
+
+void SO_SceneStarter::Read(const eng::AssetReader& r) {
+    MenuSceneStartingTime = r.Float("MenuSceneStartingTime", 3);
+    IsTutorial = r.Bool("IsTutorial");
+    SceneObject = r.Has("SceneObject") ? r.Asset<SO_SceneObject>("SceneObject") : nullptr;
+}
+
+void SO_SceneStarter::StartScene() {
+    IsTutorial = false;
+    eng::World::Current().LoadScene("Main");
+}
+
+void SO_SceneStarter::StartTutorial() {
+    IsTutorial = true;
+    eng::World::Current().LoadScene("Tutorial");
+}
+
+void SO_SceneStarter::StartCredits() { eng::World::Current().LoadScene("Credits"); }
+
+void SO_ObjectSceneSettings::Read(const eng::AssetReader& r) {
+    EndPuzzleTimer = r.Float("EndPuzzleTimer", 7);
+    SkyChangeTime = r.Float("SkyChangeTime", 3);
+    PortalOpeningTime = r.Float("PortalOpeningTime", 3);
+    MidSkyBrightness = r.Float("MidSkyBrightness", 0.3f);
+}
+
+eng::MeshPtr SO_TutorialSettings::GetMeshFromTutorialStep() const {
+    if (CurrentTutorialStep < 0 || CurrentTutorialStep >= static_cast<int>(TutorialMeshes.size())) return nullptr;
+    return TutorialMeshes[static_cast<std::size_t>(CurrentTutorialStep)];
+}
+
+void SO_TutorialSettings::Read(const eng::AssetReader& r) {
+    m_models = r.AssetArray<eng::ModelAsset>("TutorialMeshes");
+    ResetPuzzleTimer = r.Float("ResetPuzzleTimer", 3);
+    TutorialMeshColor = r.Color("TutorialMeshColor");
+    SkyColor = r.Color("SkyColor");
+    GroundColor = r.Color("GroundColor");
+    CurrentTutorialStep = r.Int("CurrentTutorialStep");
+}
+
+void SO_TutorialSettings::OnLoaded() {
+    TutorialMeshes.clear();
+    for (const eng::ModelAsset* model : m_models) TutorialMeshes.push_back(MeshOf(model));
+}
+
+void RegisterMenuAssetTypes(eng::AssetDatabase& assets) {
+    assets.RegisterType<SO_SceneObject>("SO_SceneObject");
+    assets.RegisterType<SO_SceneStarter>("SO_SceneStarter");
+    assets.RegisterType<SO_ObjectSceneSettings>("SO_ObjectSceneSettings");
+    assets.RegisterType<SO_TutorialSettings>("SO_TutorialSettings");
+}
+
+} // namespace Vorn::Menu
