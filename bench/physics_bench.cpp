@@ -51,7 +51,8 @@ void BM_Step_50kStill_2Moving(benchmark::State& state) {
     std::size_t eventCount = 0;
     for (auto _ : state) {
         ++step;
-        for (int h = 0; h < 2; ++h) world.SetTransform(hands[h], HandPath(h, step), glm::quat(1, 0, 0, 0), glm::vec3(1));
+        for (int h = 0; h < 2; ++h)
+            world.SetTransform(hands[h], HandPath(h, step), glm::quat(1, 0, 0, 0), glm::vec3(1));
         events.clear();
         world.Step(events);
         eventCount += events.size();
@@ -108,7 +109,9 @@ void BM_Add_50k(benchmark::State& state) {
     eng::Random rng(3);
     for (int i = 0; i < 50000; ++i) {
         eng::VolumeDesc d = VertexSphere(rng, 2.0f);
-        if (gridOrder) d.position = {-2.0f + 0.1f * float(i % 40), -2.0f + 0.1f * float(i / 40 % 40), -2.0f + 0.1f * float(i / 1600)};
+        if (gridOrder)
+            d.position = {-2.0f + 0.1f * float(i % 40), -2.0f + 0.1f * float(i / 40 % 40),
+                          -2.0f + 0.1f * float(i / 1600)};
         descs.push_back(d);
     }
     for (auto _ : state) {

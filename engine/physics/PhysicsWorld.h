@@ -35,6 +35,12 @@
 // Any id in an event may be stale by the time the caller handles it, e.g.
 // when an Enter handler removes a volume; handlers should check IsValid.
 //
+// Cost. Still volumes cost nothing at Step. Step tests each changed volume
+// against its broadphase neighbours; when many changed at once (a quarter of
+// the world or more, e.g. right after a puzzle is loaded) it walks the
+// broadphase tree once instead. Add, Remove and SetTransform update the
+// broadphase at once, in O(log n).
+//
 // Layers are 0..31. All layers collide with all by default; the collision
 // table is symmetric. Ids are generational: zero is null, and a slot reused
 // after Remove gets a new generation, so stale ids never alias new volumes.
@@ -67,9 +73,9 @@ enum class ShapeType { Sphere, Box, Capsule, ConvexHull, TriangleMesh };
 // A shape in the volume's local space, before the volume's scale.
 struct ShapeDesc {
     ShapeType type = ShapeType::Sphere;
-    glm::vec3 center{0}; // offset of the shape in local space (scaled with the volume)
-    float radius = 0.5f; // sphere, capsule; > 0
-    float height = 2.0f; // capsule, total height along local Y including the caps; >= 2 * radius
+    glm::vec3 center{0};         // offset of the shape in local space (scaled with the volume)
+    float radius = 0.5f;         // sphere, capsule; > 0
+    float height = 2.0f;         // capsule, total height along local Y including the caps; >= 2 * radius
     glm::vec3 halfExtents{0.5f}; // box; every component > 0
     // ConvexHull: at least 4 points spanning a volume (only hull corners are kept).
     // TriangleMesh: the vertices indexed by `indices`.
@@ -134,7 +140,7 @@ public:
     // Setting the transform a volume already has does not mark it moved.
     void SetTransform(VolumeId id, glm::vec3 position, glm::quat rotation, glm::vec3 scale);
     void SetLayer(VolumeId id, int layer);
-    int GetLayer(VolumeId id) const; // -1 for stale ids
+    int GetLayer(VolumeId id) const;          // -1 for stale ids
     std::uint64_t GetUser(VolumeId id) const; // 0 for stale ids
 
     // Symmetric. Takes effect at the next Step, which re-examines every volume
@@ -148,9 +154,11 @@ public:
 
     // Rays hit triggers and non-triggers whose layer bit is set in `layerMask`
     // (bit i = layer i). A ray that starts inside a convex volume does not hit
-    // it. `direction` need not be normalized but must not be zero. Raycast
+    // it. `direction` need not be normalized but must not be zero; a
+    // maxDistance <= 0 or an empty mask just hits nothing. Raycast
     // returns the closest hit; RaycastAll returns the closest hit on each
-    // volume, sorted by distance (ties by id).
+    // volume, sorted by distance. Equal distances are ordered by id index.
+    // Rays see transforms as last set, even before the next Step.
     std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       std::uint32_t layerMask = ~0u) const;
     std::vector<RaycastHit> RaycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,

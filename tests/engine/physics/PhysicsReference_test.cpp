@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -32,18 +33,29 @@ struct RefSphere {
     }
 };
 
-using EventTuple = std::tuple<int, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint64_t, std::uint64_t>;
+using EventTuple =
+    std::tuple<int, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint64_t, std::uint64_t>;
 
 EventTuple Key(const TriggerEvent& e) {
-    return {e.kind == TriggerEvent::Kind::Leave ? 0 : 1, e.self.index, e.other.index, e.other.generation,
-            e.self.generation, e.selfUser, e.otherUser};
+    return {e.kind == TriggerEvent::Kind::Leave ? 0 : 1,
+            e.self.index,
+            e.other.index,
+            e.other.generation,
+            e.self.generation,
+            e.selfUser,
+            e.otherUser};
 }
 
 class Reference {
 public:
-    explicit Reference(std::uint64_t seed) : m_rng(seed) {}
+    // `population` volumes are added before the first Step and the count stays
+    // near it. With several hundred, Step takes its whole-tree path on the
+    // first Step and whenever half the world moves at once.
+    Reference(std::uint64_t seed, std::size_t population)
+        : m_rng(seed), m_population(population), m_spread(std::cbrt(float(population) / 60.0f)) {}
 
     void Run(int steps) {
+        while (m_live.size() < m_population) Add();
         for (int step = 0; step < steps; ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
             Mutate();
@@ -51,10 +63,11 @@ public:
             m_world.Step(actual);
             const std::vector<TriggerEvent> expected = Expected();
             ASSERT_EQ(actual.size(), expected.size());
-            for (std::size_t i = 0; i < actual.size(); ++i) ASSERT_EQ(Key(actual[i]), Key(expected[i])) << "event " << i;
+            for (std::size_t i = 0; i < actual.size(); ++i)
+                ASSERT_EQ(Key(actual[i]), Key(expected[i])) << "event " << i;
             m_eventCount += actual.size();
         }
-        EXPECT_GT(m_eventCount, 500u) << "the scenario should exercise many pairs";
+        EXPECT_GT(m_eventCount, std::size_t(steps) * 2) << "the scenario should exercise many pairs";
     }
 
 private:
@@ -62,14 +75,16 @@ private:
 
     bool Overlap(const RefSphere& a, const RefSphere& b) const {
         if (!(a.trigger || b.trigger) || !Collide(a.layer, b.layer)) return false;
-        return glm::distance(a.WorldCenter(), b.WorldCenter()) <= a.WorldRadius() + b.WorldRadius() + eng::PhysicsWorld::kTouchTolerance;
+        return glm::distance(a.WorldCenter(), b.WorldCenter()) <=
+               a.WorldRadius() + b.WorldRadius() + eng::PhysicsWorld::kTouchTolerance;
     }
 
     // Keeps every pair clear of the touching threshold, where float rounding could decide either way.
     bool Ambiguous(const RefSphere& s) const {
         for (const auto& [index, other] : m_live) {
             if (index == s.id.index) continue;
-            const float gap = glm::distance(s.WorldCenter(), other.WorldCenter()) - s.WorldRadius() - other.WorldRadius();
+            const float gap =
+                glm::distance(s.WorldCenter(), other.WorldCenter()) - s.WorldRadius() - other.WorldRadius();
             if (std::abs(gap - eng::PhysicsWorld::kTouchTolerance) < 1e-5f) return true;
         }
         return false;
@@ -89,7 +104,7 @@ private:
 
     void Add() {
         RefSphere s;
-        s.position = RandomVec(-1, 1);
+        s.position = RandomVec(-m_spread, m_spread);
         s.center = RandomVec(-0.1f, 0.1f);
         s.rotation = RandomRotation();
         s.scale = m_rng.Range(0, 3) == 0 ? RandomScale() : glm::vec3(1);
@@ -118,7 +133,8 @@ private:
         for (auto it = m_pairs.begin(); it != m_pairs.end();) {
             if (it->first == index || it->second == index) {
                 const std::uint32_t partner = it->first == index ? it->second : it->first;
-                m_removalLeaves.push_back({TriggerEvent::Kind::Leave, m_live.at(partner).id, s.id, m_live.at(partner).user, s.user});
+                m_removalLeaves.push_back(
+                    {TriggerEvent::Kind::Leave, m_live.at(partner).id, s.id, m_live.at(partner).user, s.user});
                 it = m_pairs.erase(it);
             } else {
                 ++it;
@@ -133,7 +149,8 @@ private:
     void Move(RefSphere& s) {
         const RefSphere before = s;
         for (int attempt = 0; attempt < 10; ++attempt) {
-            s.position = m_rng.Range(0, 6) == 0 ? RandomVec(-1, 1) : before.position + RandomVec(-0.08f, 0.08f);
+            s.position =
+                m_rng.Range(0, 6) == 0 ? RandomVec(-m_spread, m_spread) : before.position + RandomVec(-0.08f, 0.08f);
             if (m_rng.Range(0, 4) == 0) s.rotation = RandomRotation();
             if (m_rng.Range(0, 8) == 0) s.scale = RandomScale();
             if (!Ambiguous(s)) {
@@ -146,7 +163,7 @@ private:
 
     void Mutate() {
         const int op = m_rng.Range(0, 10);
-        if (m_live.size() < 50 || op == 0)
+        if (m_live.size() < m_population * 5 / 6 || op == 0)
             for (int i = m_rng.Range(1, 6); i > 0; --i) Add();
         if (op == 1 || op == 2)
             for (int i = m_rng.Range(1, 4); i > 0 && !m_live.empty(); --i) {
@@ -154,8 +171,9 @@ private:
                 std::advance(it, m_rng.Range(0, static_cast<int>(m_live.size())));
                 Remove(it->first);
             }
+        const int oneIn = op == 5 ? 2 : 4; // now and then half the world moves at once
         for (auto& [index, s] : m_live)
-            if (m_rng.Range(0, 4) == 0) Move(s);
+            if (m_rng.Range(0, oneIn) == 0) Move(s);
         if (op == 3) {
             auto it = m_live.begin();
             std::advance(it, m_rng.Range(0, static_cast<int>(m_live.size())));
@@ -176,7 +194,8 @@ private:
                 if (Overlap(a->second, b->second)) now.insert({a->first, b->first});
         std::vector<TriggerEvent> leaves = std::move(m_removalLeaves), enters;
         m_removalLeaves.clear();
-        auto both = [&](std::vector<TriggerEvent>& out, TriggerEvent::Kind kind, std::pair<std::uint32_t, std::uint32_t> p) {
+        auto both = [&](std::vector<TriggerEvent>& out, TriggerEvent::Kind kind,
+                        std::pair<std::uint32_t, std::uint32_t> p) {
             const RefSphere& a = m_live.at(p.first);
             const RefSphere& b = m_live.at(p.second);
             out.push_back({kind, a.id, b.id, a.user, b.user});
@@ -195,11 +214,14 @@ private:
     }
 
     eng::Random m_rng;
+    std::size_t m_population;
+    float m_spread;
     eng::PhysicsWorld m_world;
     std::map<std::uint32_t, RefSphere> m_live;
     std::set<std::pair<std::uint32_t, std::uint32_t>> m_pairs;
     std::vector<TriggerEvent> m_removalLeaves;
-    bool m_collide[4][4] = {{true, true, true, true}, {true, true, true, true}, {true, true, true, true}, {true, true, true, true}};
+    bool m_collide[4][4] = {
+        {true, true, true, true}, {true, true, true, true}, {true, true, true, true}, {true, true, true, true}};
     std::uint64_t m_nextUser = 0;
     std::size_t m_eventCount = 0;
 };
@@ -207,8 +229,10 @@ private:
 TEST(PhysicsReference, SphereEventsMatchBruteForceOverManySteps) {
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Reference(seed).Run(300);
+        Reference(seed, 60).Run(300);
     }
 }
+
+TEST(PhysicsReference, WholeWorldChangesMatchBruteForce) { Reference(4, 600).Run(40); }
 
 } // namespace

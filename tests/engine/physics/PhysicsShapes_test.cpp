@@ -71,7 +71,8 @@ std::vector<glm::vec3> OctahedronPoints() {
 VolumeDesc Quad(float halfSize, glm::vec3 position) {
     VolumeDesc d;
     d.shape.type = ShapeType::TriangleMesh;
-    d.shape.points = {{-halfSize, 0, -halfSize}, {halfSize, 0, -halfSize}, {halfSize, 0, halfSize}, {-halfSize, 0, halfSize}};
+    d.shape.points = {
+        {-halfSize, 0, -halfSize}, {halfSize, 0, -halfSize}, {halfSize, 0, halfSize}, {-halfSize, 0, halfSize}};
     d.shape.indices = {0, 1, 2, 0, 2, 3};
     d.position = position;
     d.isTrigger = false;
@@ -84,28 +85,37 @@ struct OverlapCase {
     bool overlap;
 };
 
-// Touching cases place the shapes in exact contact; misses leave a 2 mm gap.
+// Touching cases place the shapes in exact contact (or within the tolerance,
+// or one deep inside the other); misses leave a 2 mm gap.
 std::vector<OverlapCase> OverlapCases() {
     const float sq2 = std::sqrt(2.0f), sq3 = std::sqrt(3.0f);
     const glm::vec3 diag = glm::vec3(1) / sq3;
     const glm::vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
     const auto cube = CubePoints();
     const std::vector<glm::vec3> tetra{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    VolumeDesc offsetBox = Box(glm::vec3(0.5f), {0, 0, 0}, AxisAngle(90, y)); // the offset turns to -Z
+    offsetBox.shape.center = {1, 0, 0};
     return {
         {"sphere sphere touch", Sphere(0.5f, {0, 0, 0}), Sphere(0.25f, {0.75f, 0, 0}), true},
         {"sphere sphere miss", Sphere(0.5f, {0, 0, 0}), Sphere(0.25f, {0.752f, 0, 0}), false},
+        {"sphere sphere within tolerance", Sphere(0.5f, {0, 0, 0}), Sphere(0.25f, {0.75005f, 0, 0}), true},
+        {"box face within tolerance", Box({0.5f, 0.3f, 0.2f}, {0, 0, 0}), Sphere(0.1f, {0, 0.40005f, 0}), true},
         {"sphere scaled by largest", Sphere(0.5f, {0, 0, 0}, {1, 3, -2}), Sphere(0.1f, {1.6f, 0, 0}), true},
         {"sphere scaled miss", Sphere(0.5f, {0, 0, 0}, {1, 3, -2}), Sphere(0.1f, {1.602f, 0, 0}), false},
         {"box face touch", Box({0.5f, 0.3f, 0.2f}, {0, 0, 0}), Sphere(0.1f, {0, 0.4f, 0}), true},
         {"box face miss", Box({0.5f, 0.3f, 0.2f}, {0, 0, 0}), Sphere(0.1f, {0, 0.402f, 0}), false},
         {"box rotated touch", Box({0.5f, 0.3f, 0.2f}, {0, 0, 0}, AxisAngle(90, z)), Sphere(0.1f, {0.4f, 0, 0}), true},
         {"box rotated miss", Box({0.5f, 0.3f, 0.2f}, {0, 0, 0}, AxisAngle(90, z)), Sphere(0.1f, {0.402f, 0, 0}), false},
-        {"box edge on box face", Box(glm::vec3(0.5f), {0, 0, 0}), Box(glm::vec3(0.5f), {0.5f + 0.5f * sq2, 0, 0}, AxisAngle(45, y)), true},
-        {"box edge near box face", Box(glm::vec3(0.5f), {0, 0, 0}), Box(glm::vec3(0.5f), {0.502f + 0.5f * sq2, 0, 0}, AxisAngle(45, y)), false},
-        {"box scaled non-uniformly", Box(glm::vec3(0.5f), {0, 0, 0}, {1, 0, 0, 0}, {-2, 1, 1}), Sphere(0.1f, {1.1f, 0, 0}), true},
-        {"box scaled miss", Box(glm::vec3(0.5f), {0, 0, 0}, {1, 0, 0, 0}, {-2, 1, 1}), Sphere(0.1f, {0, 0.602f, 0}), false},
-        {"box center offset rotated", [&] { auto d = Box(glm::vec3(0.5f), {0, 0, 0}, AxisAngle(90, y)); d.shape.center = {1, 0, 0}; return d; }(), Sphere(0.1f, {0, 0, -1.6f}), true},
-        {"box center offset miss", [&] { auto d = Box(glm::vec3(0.5f), {0, 0, 0}, AxisAngle(90, y)); d.shape.center = {1, 0, 0}; return d; }(), Sphere(0.1f, {0, 0, -1.602f}), false},
+        {"box edge on box face", Box(glm::vec3(0.5f), {0, 0, 0}),
+         Box(glm::vec3(0.5f), {0.5f + 0.5f * sq2, 0, 0}, AxisAngle(45, y)), true},
+        {"box edge near box face", Box(glm::vec3(0.5f), {0, 0, 0}),
+         Box(glm::vec3(0.5f), {0.502f + 0.5f * sq2, 0, 0}, AxisAngle(45, y)), false},
+        {"box scaled non-uniformly", Box(glm::vec3(0.5f), {0, 0, 0}, {1, 0, 0, 0}, {-2, 1, 1}),
+         Sphere(0.1f, {1.1f, 0, 0}), true},
+        {"box scaled miss", Box(glm::vec3(0.5f), {0, 0, 0}, {1, 0, 0, 0}, {-2, 1, 1}), Sphere(0.1f, {0, 0.602f, 0}),
+         false},
+        {"box center offset rotated", offsetBox, Sphere(0.1f, {0, 0, -1.6f}), true},
+        {"box center offset miss", offsetBox, Sphere(0.1f, {0, 0, -1.602f}), false},
         {"sphere deep inside box", Box(glm::vec3(0.5f), {0, 0, 0}), Sphere(0.05f, {0.1f, 0, 0}), true},
         {"capsule cap touch", Capsule(0.2f, 1.0f, {0, 0, 0}), Sphere(0.1f, {0, 0.6f, 0}), true},
         {"capsule cap miss", Capsule(0.2f, 1.0f, {0, 0, 0}), Sphere(0.1f, {0, 0.602f, 0}), false},
@@ -115,13 +125,16 @@ std::vector<OverlapCase> OverlapCases() {
         {"capsule lying miss", Capsule(0.2f, 1.0f, {0, 0, 0}, AxisAngle(90, z)), Sphere(0.1f, {0, 0.302f, 0}), false},
         {"capsule capsule touch", Capsule(0.2f, 1.0f, {0, 0, 0}), Capsule(0.2f, 1.0f, {0.4f, 0.3f, 0}), true},
         {"capsule capsule miss", Capsule(0.2f, 1.0f, {0, 0, 0}), Capsule(0.2f, 1.0f, {0.402f, 0.3f, 0}), false},
-        {"capsule scaled uniformly", Capsule(0.2f, 1.0f, {0, 0, 0}, {1, 0, 0, 0}, {1, 2, 1}), Sphere(0.1f, {0, 1.1f, 0}), true},
-        {"capsule scaled miss", Capsule(0.2f, 1.0f, {0, 0, 0}, {1, 0, 0, 0}, {1, 2, 1}), Sphere(0.1f, {0.502f, 0, 0}), false},
+        {"capsule scaled uniformly", Capsule(0.2f, 1.0f, {0, 0, 0}, {1, 0, 0, 0}, {1, 2, 1}),
+         Sphere(0.1f, {0, 1.1f, 0}), true},
+        {"capsule scaled miss", Capsule(0.2f, 1.0f, {0, 0, 0}, {1, 0, 0, 0}, {1, 2, 1}), Sphere(0.1f, {0.502f, 0, 0}),
+         false},
         {"sphere on capsule axis", Capsule(0.2f, 1.0f, {0, 0, 0}), Sphere(0.05f, {0, 0.1f, 0}), true},
         {"hull face touch", Hull(cube, {0, 0, 0}), Sphere(0.1f, {0, 0.6f, 0}), true},
         {"hull face miss", Hull(cube, {0, 0, 0}), Sphere(0.1f, {0, 0.602f, 0}), false},
         {"octahedron face touch", Hull(OctahedronPoints(), {0, 0, 0}), Sphere(0.1f, diag * (0.5f / sq3 + 0.1f)), true},
-        {"octahedron face miss", Hull(OctahedronPoints(), {0, 0, 0}), Sphere(0.1f, diag * (0.5f / sq3 + 0.102f)), false},
+        {"octahedron face miss", Hull(OctahedronPoints(), {0, 0, 0}), Sphere(0.1f, diag * (0.5f / sq3 + 0.102f)),
+         false},
         {"hull box touch", Hull(cube, {0, 0, 0}), Box(glm::vec3(0.5f), {1.0f, 0.3f, 0}), true},
         {"hull box miss", Hull(cube, {0, 0, 0}), Box(glm::vec3(0.5f), {1.002f, 0.3f, 0}), false},
         {"hull hull touch", Hull(cube, {0, 0, 0}), Hull(OctahedronPoints(), {0, 0, 1.0f}), true},
@@ -131,6 +144,7 @@ std::vector<OverlapCase> OverlapCases() {
         {"sphere deep inside hull", Hull(cube, {0, 0, 0}), Sphere(0.05f, {0.1f, -0.1f, 0}), true},
         {"mesh surface touch", Quad(1, {0, 0, 0}), Sphere(0.1f, {0.3f, 0.1f, 0.2f}), true},
         {"mesh surface miss", Quad(1, {0, 0, 0}), Sphere(0.1f, {0.3f, 0.102f, 0.2f}), false},
+        {"mesh edge touch", Quad(1, {0, 0, 0}), Sphere(0.1f, {1.1f, 0, 0}), true},
         {"mesh edge miss", Quad(1, {0, 0, 0}), Sphere(0.1f, {1.102f, 0, 0}), false},
     };
 }
@@ -185,14 +199,32 @@ TEST(PhysicsShapes, BadShapesAreRejectedWithAnError) {
     const BadShapeCase cases[] = {
         {"zero sphere", shape(ShapeType::Sphere, [](auto& s) { s.radius = 0; })},
         {"nan sphere", shape(ShapeType::Sphere, [&](auto& s) { s.radius = nan; })},
-        {"flat box", shape(ShapeType::Box, [](auto& s) { s.halfExtents = {1, 0, 1}; })},
+        {"flat box", shape(ShapeType::Box,
+                           [](auto& s) {
+                               s.halfExtents = {1, 0, 1};
+                           })},
         {"short capsule", shape(ShapeType::Capsule, [](auto& s) { s.radius = 0.5f, s.height = 0.9f; })},
         {"empty hull", shape(ShapeType::ConvexHull, [](auto&) {})},
-        {"flat hull", shape(ShapeType::ConvexHull, [](auto& s) { s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5f, 0.5f, 0}}; })},
-        {"nan hull", shape(ShapeType::ConvexHull, [&](auto& s) { s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, nan}}; })},
-        {"mesh without triangles", shape(ShapeType::TriangleMesh, [](auto& s) { s.points = {{0, 0, 0}}; })},
-        {"mesh bad index", shape(ShapeType::TriangleMesh, [](auto& s) { s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, s.indices = {0, 1, 3}; })},
-        {"mesh partial triangle", shape(ShapeType::TriangleMesh, [](auto& s) { s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, s.indices = {0, 1}; })},
+        {"flat hull", shape(ShapeType::ConvexHull,
+                            [](auto& s) {
+                                s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5f, 0.5f, 0}};
+                            })},
+        {"nan hull", shape(ShapeType::ConvexHull,
+                           [&](auto& s) {
+                               s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, nan}};
+                           })},
+        {"mesh without triangles", shape(ShapeType::TriangleMesh,
+                                         [](auto& s) {
+                                             s.points = {{0, 0, 0}};
+                                         })},
+        {"mesh bad index", shape(ShapeType::TriangleMesh,
+                                 [](auto& s) {
+                                     s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, s.indices = {0, 1, 3};
+                                 })},
+        {"mesh partial triangle", shape(ShapeType::TriangleMesh,
+                                        [](auto& s) {
+                                            s.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, s.indices = {0, 1};
+                                        })},
         {"nan center", shape(ShapeType::Sphere, [&](auto& s) { s.center.y = nan; })},
         {"unknown type", shape(static_cast<ShapeType>(77), [](auto&) {})},
     };
@@ -282,11 +314,21 @@ TEST(PhysicsRaycastShapes, PointAndNormalFollowTheSurface) {
     const glm::quat turn = AxisAngle(30, {0, 1, 0});
     const Case cases[] = {
         {"sphere oblique", ::Sphere(0.5f, {2, 0, 0}), {0, 0.3f, 0}, {1, 0, 0}, 1.6f, {-0.8f, 0.6f, 0}},
-        {"rotated box", Box(glm::vec3(0.5f), {0, 0, 0}, turn), {-3, 0, 0}, {1, 0, 0}, 3.0f - 0.5f / std::cos(glm::radians(30.0f)), turn * glm::vec3(-1, 0, 0)},
+        {"rotated box",
+         Box(glm::vec3(0.5f), {0, 0, 0}, turn),
+         {-3, 0, 0},
+         {1, 0, 0},
+         3.0f - 0.5f / std::cos(glm::radians(30.0f)),
+         turn * glm::vec3(-1, 0, 0)},
         {"hull", Hull(CubePoints(), {0, 0, 0}), {0, 5, 0.2f}, {0, -1, 0}, 4.5f, {0, 1, 0}},
         {"capsule cap", Capsule(0.2f, 1.0f, {0, 0, 0}), {0, -4, 0}, {0, 1, 0}, 3.5f, {0, -1, 0}},
         {"capsule side", Capsule(0.2f, 1.0f, {0, 0, 0}), {-3, 0.1f, 0}, {1, 0, 0}, 2.8f, {-1, 0, 0}},
-        {"mirrored hull", Hull({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}, {-1, 1, 1}), {-3, 0.1f, 0.1f}, {1, 0, 0}, 2.2f, glm::vec3(-1, 1, 1) / std::sqrt(3.0f)},
+        {"mirrored hull",
+         Hull({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}, {-1, 1, 1}),
+         {-3, 0.1f, 0.1f},
+         {1, 0, 0},
+         2.2f,
+         glm::vec3(-1, 1, 1) / std::sqrt(3.0f)},
         {"scaled mesh", slanted, {2, -5, 0}, {0, 1, 0}, 6.0f, glm::normalize(glm::vec3(1, -2, 0))},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,69 @@
+#pragma once
+// A sound to play: mono float samples at a sample rate, owned by the clip.
+//
+// Authored as a WAV file named relative to the JSON file that names it
+//     {"type": "AudioClip", "name": "key_c4", "file": "key_c4.wav"}
+// (RIFF/WAVE, PCM 16-bit or IEEE float 32-bit, any channel count, mixed down
+// to mono), or as a generated placeholder tone
+//     {"type": "AudioClip", "name": "bubble_1",
+//      "tone": {"frequency": 880, "duration": 0.15, "shape": "sine",
+//               "attack": 0.005, "release": 0.05, "sweep": 1.5}}
+// (see ToneSettings for every key). The samples are made when the asset is
+// read. A clip that cannot be loaded logs an error naming the file (or the
+// bad tone key) and stays empty: Length() 0, and sources do not play it.
+#include "engine/assets/DataAsset.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class ToneShape { Sine, Square, Noise };
+
+// A generated tone: the base frequency and the chord frequencies sound
+// together, each gliding by the factor `sweep` over the duration (1: steady,
+// 2: up an octave), under a linear attack/release envelope. Noise is a
+// random level held for half a period of each frequency, so its frequency
+// sets its brightness. Deterministic: the same settings give the same samples.
+struct ToneSettings {
+    float frequency = 440.0f;       // Hz, > 0
+    std::vector<float> chord;       // more frequencies sounded with it, Hz, > 0
+    float duration = 0.1f;          // seconds, > 0 and at most kMaxToneDuration
+    ToneShape shape = ToneShape::Sine;
+    float attack = 0.005f;          // seconds from silence to full level, >= 0
+    float release = 0.05f;          // seconds from full level to silence at the end, >= 0
+    float sweep = 1.0f;             // end frequency / start frequency, > 0
+    float amplitude = 0.8f;         // peak level, 0 to 1
+    int sampleRate = 44100;         // 8000 to 192000
+};
+
+class AudioClip final : public DataAsset {
+public:
+    static constexpr float kMaxToneDuration = 30.0f;
+
+    const std::vector<float>& Samples() const { return m_samples; }
+    int SampleRate() const { return m_sampleRate; }
+    // Seconds; 0 for an empty clip.
+    double Length() const;
+    bool IsEmpty() const { return m_samples.empty(); }
+
+    // Replaces the samples (clips made in code). A sample rate that is not
+    // positive logs an error and leaves the clip empty.
+    void SetSamples(std::vector<float> samples, int sampleRate);
+    // Replaces the samples with the tone. Bad settings log an error naming the
+    // clip and the setting, and leave the clip empty; returns false then.
+    bool Generate(const ToneSettings& tone);
+    // Replaces the samples with the WAV file's. A file that cannot be read
+    // logs an error naming it and leaves the clip empty; returns false then.
+    bool LoadWav(const std::filesystem::path& file);
+
+    void Read(const AssetReader& reader) override;
+
+private:
+    std::vector<float> m_samples;
+    int m_sampleRate = 44100;
+};
+
+} // namespace eng

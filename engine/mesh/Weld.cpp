@@ -1,0 +1,413 @@
+#include "engine/mesh/Weld.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+namespace eng {
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
+
+// Grid for finding positions within the weld distance. A cell is far larger
+// than the reach, so a query usually touches one cell and at most eight.
+constexpr double kCellsPerMetre = 4096.0;
+// Any pair that passes SamePosition differs by less than this on every axis.
+constexpr double kReach = 1.01e-5;
+constexpr double kMaxCell = 1 << 30;
+
+using Key = std::array<std::uint32_t, 3>;
+
+Key KeyOf(const glm::vec3& p) {
+    // +0 and -0 are the same position.
+    return {std::bit_cast<std::uint32_t>(p.x == 0.0f ? 0.0f : p.x),
+            std::bit_cast<std::uint32_t>(p.y == 0.0f ? 0.0f : p.y),
+            std::bit_cast<std::uint32_t>(p.z == 0.0f ? 0.0f : p.z)};
+}
+
+std::uint64_t Hash3(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    std::uint64_t h = a * 0x9E3779B97F4A7C15ull;
+    h = (h ^ b) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ c) * 0x165667B19E3779F9ull;
+    return h ^ (h >> 29);
+}
+
+std::size_t TableSize(std::size_t count) {
+    std::size_t size = 16;
+    while (size < count + count / 4) size *= 2;
+    return size;
+}
+
+bool Finite(const glm::vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+std::int32_t CellOf(double v) {
+    return static_cast<std::int32_t>(std::clamp(std::floor(v * kCellsPerMetre), -kMaxCell, kMaxCell));
+}
+
+// Vertex lists that share a position exactly are "uniques"; near pairs are
+// found between uniques only, so a flat-shaded mesh costs one hash lookup a
+// vertex plus one grid query a distinct position.
+class Welder {
+public:
+    explicit Welder(const std::vector<glm::vec3>& positions) : m_pos(positions) {}
+
+    // Groups vertices by exact position. Returns the number of uniques.
+    std::size_t Dedupe() {
+        const std::size_t n = m_pos.size();
+        m_uniqueOf.resize(n);
+        std::vector<std::uint32_t> table(TableSize(n), kNone);
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            const glm::vec3& p = m_pos[i];
+            if (!Finite(p)) {
+                m_uniqueOf[i] = NewUnique(i, Key{});
+                continue;
+            }
+            const Key key = KeyOf(p);
+            std::size_t slot = Hash3(key[0], key[1], key[2]) & mask;
+            for (std::size_t step = 1;; ++step) {
+                const std::uint32_t u = table[slot];
+                if (u == kNone) {
+                    table[slot] = m_uniqueOf[i] = NewUnique(i, key);
+                    break;
+                }
+                if (m_keys[u] == key) {
+                    m_uniqueOf[i] = u;
+                    break;
+                }
+                slot = (slot + step) & mask;
+            }
+        }
+        return m_first.size();
+    }
+
+    // Finds every pair of distinct uniques at the same position. With
+    // `stopAtFirst`, returns as soon as one is found.
+    bool FindNearPairs(bool stopAtFirst) {
+        const std::size_t m = m_first.size();
+        struct Cell {
+            std::int32_t x, y, z;
+            std::uint32_t head;
+        };
+        std::vector<Cell> table(TableSize(m), Cell{0, 0, 0, kNone});
+        const std::size_t mask = table.size() - 1;
+        std::vector<std::uint32_t> next(m, kNone);
+        auto find = [&](std::int32_t x, std::int32_t y, std::int32_t z) -> Cell& {
+            std::size_t slot =
+                Hash3(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(z)) &
+                mask;
+            for (std::size_t step = 1;; ++step) {
+                Cell& cell = table[slot];
+                if (cell.head == kNone || (cell.x == x && cell.y == y && cell.z == z)) return cell;
+                slot = (slot + step) & mask;
+            }
+        };
+        for (std::uint32_t u = 0; u < m; ++u) {
+            const glm::vec3& p = m_pos[m_first[u]];
+            if (!Finite(p)) continue;
+            const std::int32_t lo[3] = {CellOf(p.x - kReach), CellOf(p.y - kReach), CellOf(p.z - kReach)};
+            const std::int32_t hi[3] = {CellOf(p.x + kReach), CellOf(p.y + kReach), CellOf(p.z + kReach)};
+            for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
+                for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
+                    for (std::int32_t z = lo[2]; z <= hi[2]; ++z) {
+                        const Cell& cell = find(x, y, z);
+                        for (std::uint32_t w = cell.head; w != kNone; w = next[w]) {
+                            if (!SamePosition(p, m_pos[m_first[w]])) continue;
+                            if (stopAtFirst) return true;
+                            m_pairs.emplace_back(u, w);
+                        }
+                    }
+            Cell& home = find(CellOf(p.x), CellOf(p.y), CellOf(p.z));
+            if (home.head == kNone) home = Cell{CellOf(p.x), CellOf(p.y), CellOf(p.z), kNone};
+            next[u] = home.head;
+            home.head = u;
+        }
+        return !m_pairs.empty();
+    }
+
+    Mesh Build(const Mesh& source) {
+        Mesh out;
+        out.name = source.name;
+        const std::size_t n = m_pos.size();
+        if (m_pairs.empty()) {
+            // Every position group is alone: each vertex maps to the first
+            // vertex at its position, and uniques are numbered in that order.
+            out.positions.resize(m_first.size());
+            for (std::size_t u = 0; u < m_first.size(); ++u) out.positions[u] = m_pos[m_first[u]];
+            out.indices.resize(source.indices.size());
+            for (std::size_t t = 0; t < source.indices.size(); ++t) {
+                const std::uint32_t index = source.indices[t];
+                out.indices[t] = index < n ? m_uniqueOf[index] : kInvalidIndex;
+            }
+        } else {
+            ResolveNearGroups();
+            std::vector<std::uint32_t> base(n, kNone);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (m_pushes[i] == 0) continue;
+                base[i] = static_cast<std::uint32_t>(out.positions.size());
+                out.positions.insert(out.positions.end(), m_pushes[i], m_pos[i]);
+            }
+            std::vector<std::uint32_t> remap(n);
+            for (std::size_t v = 0; v < n; ++v) {
+                const std::uint32_t u = m_uniqueOf[v];
+                if (m_adjStart[u] == m_adjStart[u + 1]) {
+                    remap[v] = base[m_first[u]];
+                    continue;
+                }
+                const std::uint32_t owner = m_uniqueOf[m_final[v]];
+                std::uint64_t key = m_firstPush[owner];
+                for (std::uint32_t a = m_adjStart[owner]; a < m_adjStart[owner + 1]; ++a)
+                    key = std::min(key, m_firstPush[m_adj[a]]);
+                assert(key != kNoKey);
+                remap[v] = base[key >> 32] + static_cast<std::uint32_t>(key);
+            }
+            out.indices.resize(source.indices.size());
+            for (std::size_t t = 0; t < source.indices.size(); ++t) {
+                const std::uint32_t index = source.indices[t];
+                out.indices[t] = index < n ? remap[index] : kInvalidIndex;
+            }
+        }
+        if (!source.normals.empty()) out.RecalculateNormals();
+        return out;
+    }
+
+private:
+    std::uint32_t NewUnique(std::size_t vertex, const Key& key) {
+        m_first.push_back(static_cast<std::uint32_t>(vertex));
+        m_keys.push_back(key);
+        return static_cast<std::uint32_t>(m_first.size() - 1);
+    }
+
+    std::pair<const std::uint32_t*, const std::uint32_t*> Neighbours(std::uint32_t u) const {
+        return {m_adj.data() + m_adjStart[u], m_adj.data() + m_adjStart[u + 1]};
+    }
+
+    // Steps through each connected group of near uniques vertex by vertex,
+    // as Weld's header describes. Groups are independent of each other and of
+    // lone uniques except for the order of output vertices, which is kept
+    // as (visiting vertex, order within its visit) in m_pushes / m_firstPush.
+    void ResolveNearGroups() {
+        const std::size_t n = m_pos.size();
+        const std::size_t m = m_first.size();
+
+        m_adjStart.assign(m + 1, 0);
+        for (const auto& [u, w] : m_pairs) {
+            ++m_adjStart[u + 1];
+            ++m_adjStart[w + 1];
+        }
+        for (std::size_t u = 0; u < m; ++u) m_adjStart[u + 1] += m_adjStart[u];
+        m_adj.resize(m_adjStart[m]);
+        {
+            std::vector<std::uint32_t> fill(m_adjStart.begin(), m_adjStart.end() - 1);
+            for (const auto& [u, w] : m_pairs) {
+                m_adj[fill[u]++] = w;
+                m_adj[fill[w]++] = u;
+            }
+        }
+        auto isNear = [&](std::uint32_t u) { return m_adjStart[u] != m_adjStart[u + 1]; };
+
+        // Members of near uniques, ascending.
+        std::vector<std::uint32_t> memberStart(m + 1, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            if (isNear(m_uniqueOf[i])) ++memberStart[m_uniqueOf[i] + 1];
+        for (std::size_t u = 0; u < m; ++u) memberStart[u + 1] += memberStart[u];
+        std::vector<std::uint32_t> members(memberStart[m]);
+        {
+            std::vector<std::uint32_t> fill(memberStart.begin(), memberStart.end() - 1);
+            for (std::size_t i = 0; i < n; ++i)
+                if (isNear(m_uniqueOf[i])) members[fill[m_uniqueOf[i]]++] = static_cast<std::uint32_t>(i);
+        }
+
+        m_pushes.assign(n, 0);
+        m_final.assign(n, kNone);
+        m_firstPush.assign(m, kNoKey);
+        for (std::uint32_t u = 0; u < m; ++u)
+            if (!isNear(u)) m_pushes[m_first[u]] = 1;
+
+        // Index lists are tracked as chains of "classes": class v is the set
+        // of indices that named v in the source. head/tail give the classes
+        // whose indices currently name a vertex.
+        std::vector<std::uint32_t> head(n, kNone), tail(n, kNone), chain(n, kNone);
+        auto move = [&](std::uint32_t from, std::uint32_t to) {
+            if (from == to || head[from] == kNone) return;
+            if (head[to] == kNone) {
+                head[to] = head[from];
+            } else {
+                chain[tail[to]] = head[from];
+            }
+            tail[to] = tail[from];
+            head[from] = kNone;
+        };
+
+        std::vector<std::uint32_t> flaggedOf(m, kNone); // first recorded position entry of a unique
+        std::vector<std::uint32_t> owners;              // owner vertex of each recorded position
+        std::vector<char> seen(m, 0);
+        std::vector<std::uint32_t> group, vertices, others, stack;
+        for (std::uint32_t start = 0; start < m; ++start) {
+            if (!isNear(start) || seen[start]) continue;
+            group.clear();
+            stack.assign(1, start);
+            seen[start] = 1;
+            while (!stack.empty()) {
+                const std::uint32_t u = stack.back();
+                stack.pop_back();
+                group.push_back(u);
+                for (auto [a, end] = Neighbours(u); a != end; ++a)
+                    if (!seen[*a]) {
+                        seen[*a] = 1;
+                        stack.push_back(*a);
+                    }
+            }
+            vertices.clear();
+            for (std::uint32_t u : group)
+                vertices.insert(vertices.end(), members.begin() + memberStart[u], members.begin() + memberStart[u + 1]);
+            std::sort(vertices.begin(), vertices.end());
+            for (std::uint32_t v : vertices) head[v] = tail[v] = v;
+            owners.clear();
+
+            for (std::uint32_t i : vertices) {
+                const std::uint32_t ui = m_uniqueOf[i];
+                others.clear();
+                auto addMembers = [&](std::uint32_t u) {
+                    for (std::uint32_t k = memberStart[u]; k < memberStart[u + 1]; ++k)
+                        if (members[k] != i) others.push_back(members[k]);
+                };
+                addMembers(ui);
+                for (auto [a, end] = Neighbours(ui); a != end; ++a) addMembers(*a);
+                std::sort(others.begin(), others.end());
+
+                std::uint32_t pushes = 0;
+                auto push = [&] {
+                    if (m_firstPush[ui] == kNoKey) m_firstPush[ui] = (std::uint64_t{i} << 32) | pushes;
+                    ++pushes;
+                };
+                for (std::uint32_t j : others) {
+                    const std::uint32_t uj = m_uniqueOf[j];
+                    std::uint32_t k = flaggedOf[uj];
+                    for (auto [a, end] = Neighbours(uj); a != end; ++a) k = std::min(k, flaggedOf[*a]);
+                    if (k != kNone) {
+                        move(j, owners[k]);
+                    } else {
+                        flaggedOf[uj] = static_cast<std::uint32_t>(owners.size());
+                        owners.push_back(i);
+                        push();
+                        move(j, i);
+                    }
+                }
+                if (others.empty()) push();
+                m_pushes[i] = pushes;
+            }
+
+            for (std::uint32_t v : vertices)
+                for (std::uint32_t c = head[v]; c != kNone; c = chain[c]) m_final[c] = v;
+            for (std::uint32_t u : group) flaggedOf[u] = kNone;
+        }
+    }
+
+    const std::vector<glm::vec3>& m_pos;
+    std::vector<std::uint32_t> m_uniqueOf; // per vertex
+    std::vector<std::uint32_t> m_first;    // per unique: its lowest vertex
+    std::vector<Key> m_keys;               // per unique
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pairs;
+
+    // Filled only when there are near pairs.
+    std::vector<std::uint32_t> m_adjStart, m_adj; // neighbours of each unique
+    std::vector<std::uint32_t> m_pushes;          // per vertex: output vertices made while visiting it
+    std::vector<std::uint64_t> m_firstPush;       // per unique: (vertex, order) of its first output vertex
+    std::vector<std::uint32_t> m_final;           // per vertex: the vertex its indices name at the end
+};
+
+} // namespace
+
+Mesh Weld(const Mesh& source) {
+    Welder welder(source.positions);
+    welder.Dedupe();
+    welder.FindNearPairs(false);
+    return welder.Build(source);
+}
+
+bool IsWelded(const Mesh& mesh) {
+    Welder welder(mesh.positions);
+    if (welder.Dedupe() != mesh.positions.size()) return false;
+    return !welder.FindNearPairs(true);
+}
+
+std::size_t DropDegenerateTriangles(Mesh& mesh) {
+    std::vector<std::uint32_t>& idx = mesh.indices;
+    const std::size_t whole = idx.size() / 3 * 3;
+    std::size_t write = 0;
+    for (std::size_t t = 0; t < whole; t += 3) {
+        const std::uint32_t a = idx[t], b = idx[t + 1], c = idx[t + 2];
+        if (a == b || b == c || a == c) continue;
+        idx[write++] = a;
+        idx[write++] = b;
+        idx[write++] = c;
+    }
+    const std::size_t dropped = (whole - write) / 3;
+    if (dropped == 0) return 0;
+    idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(write), idx.begin() + static_cast<std::ptrdiff_t>(whole));
+    mesh.MarkChanged();
+    return dropped;
+}
+
+std::vector<DuplicateTriangle> FindDuplicateTriangles(const Mesh& mesh) {
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const { return Hash3(k[0], k[1], k[2]); }
+    };
+    std::unordered_map<Key, std::size_t, KeyHash> firstOf;
+    std::vector<DuplicateTriangle> duplicates;
+    const std::size_t count = mesh.TriangleCount();
+    firstOf.reserve(count);
+    for (std::size_t t = 0; t < count; ++t) {
+        Key key{mesh.indices[3 * t], mesh.indices[3 * t + 1], mesh.indices[3 * t + 2]};
+        std::sort(key.begin(), key.end());
+        const auto [it, added] = firstOf.emplace(key, t);
+        if (!added) duplicates.push_back({it->second, t});
+    }
+    return duplicates;
+}
+
+void PrepareGameModel(Mesh& mesh, std::vector<std::string>& warnings) {
+    if (!IsWelded(mesh)) {
+        const std::size_t before = mesh.VertexCount();
+        Mesh welded = Weld(mesh);
+        mesh.positions = std::move(welded.positions);
+        mesh.indices = std::move(welded.indices);
+        mesh.normals = std::move(welded.normals);
+        mesh.MarkChanged();
+        warnings.push_back("the model is not welded; welded " + std::to_string(before) + " vertices into " +
+                           std::to_string(mesh.VertexCount()));
+    }
+    std::vector<std::uint32_t>& idx = mesh.indices;
+    if (idx.size() % 3 != 0) {
+        warnings.push_back("dropped an incomplete triangle at the end of the index list");
+        idx.resize(idx.size() / 3 * 3);
+        mesh.MarkChanged();
+    }
+    const std::size_t vertexCount = mesh.VertexCount();
+    std::size_t write = 0;
+    for (std::size_t t = 0; t < idx.size(); t += 3) {
+        if (idx[t] >= vertexCount || idx[t + 1] >= vertexCount || idx[t + 2] >= vertexCount) continue;
+        for (int k = 0; k < 3; ++k) idx[write + k] = idx[t + k];
+        write += 3;
+    }
+    if (write != idx.size()) {
+        warnings.push_back("dropped " + std::to_string((idx.size() - write) / 3) + " triangles naming no vertex");
+        idx.resize(write);
+        mesh.MarkChanged();
+    }
+    if (const std::size_t degenerate = DropDegenerateTriangles(mesh))
+        warnings.push_back("dropped " + std::to_string(degenerate) +
+                           " degenerate triangles (naming one vertex twice; a puzzle cannot complete them)");
+    std::vector<char> used(vertexCount, 0);
+    for (std::uint32_t index : idx) used[index] = 1;
+    if (const auto unused = std::count(used.begin(), used.end(), 0))
+        warnings.push_back(std::to_string(unused) + " vertices belong to no triangle");
+}
+
+} // namespace eng

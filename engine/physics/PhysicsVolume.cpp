@@ -1,0 +1,336 @@
+#include "engine/physics/PhysicsVolume.h"
+
+#include "engine/base/Log.h"
+
+#include <glm/glm.hpp>
+
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <LinearMath/btConvexHullComputer.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <span>
+#include <string>
+
+namespace eng::detail {
+
+namespace {
+
+constexpr float kMinScale = 1e-4f;
+
+float ClampScale(float s) { return std::abs(s) < kMinScale ? std::copysign(kMinScale, s) : s; }
+
+bool Fail(const char* what) {
+    Log::Error(std::string("PhysicsWorld::Add: ") + what);
+    return false;
+}
+
+// True when the points span a volume: some four of them are not coplanar.
+bool SpansVolume(const std::vector<glm::vec3>& points) {
+    const glm::vec3 p0 = points[0];
+    auto farthest = [&](auto&& distance) {
+        std::pair<glm::vec3, float> best{p0, -1.0f};
+        for (glm::vec3 p : points)
+            if (const float d = distance(p); d > best.second) best = {p, d};
+        return best;
+    };
+    const auto [p1, extent] = farthest([&](glm::vec3 p) { return glm::length(p - p0); });
+    if (!(extent > 0.0f)) return false;
+    const float eps = 1e-5f * extent;
+    const glm::vec3 axis = (p1 - p0) / extent;
+    const auto [p2, lineDistance] = farthest([&](glm::vec3 p) { return glm::length(glm::cross(p - p0, axis)); });
+    if (lineDistance <= eps) return false;
+    const glm::vec3 normal = glm::normalize(glm::cross(p1 - p0, p2 - p0));
+    return farthest([&](glm::vec3 p) { return std::abs(glm::dot(p - p0, normal)); }).second > eps;
+}
+
+bool BuildHull(const std::vector<glm::vec3>& points, Volume& v) {
+    if (points.size() < 4) return Fail("convex hull needs at least 4 points");
+    if (!std::all_of(points.begin(), points.end(), [](glm::vec3 p) { return IsFinite(p); }))
+        return Fail("convex hull point is not finite");
+    if (!SpansVolume(points)) return Fail("convex hull points are flat");
+
+    btConvexHullComputer hull;
+    hull.compute(&points[0].x, sizeof(glm::vec3), static_cast<int>(points.size()), 0.0f, 0.0f);
+    auto shape = std::make_unique<btConvexHullShape>();
+    glm::vec3 mean{0};
+    for (int i = 0; i < hull.vertices.size(); ++i) {
+        shape->addPoint(hull.vertices[i], false);
+        mean += ToGlm(hull.vertices[i]) / float(hull.vertices.size());
+    }
+    // Zero margin: the hull is exactly its points, not rounded outwards.
+    shape->setMargin(0.0f);
+    shape->recalcLocalAabb();
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        // Newell's normal stays accurate for faces with nearly collinear corners.
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btConvexHullComputer::Edge* e = first;
+        glm::vec3 normal{0}, faceMean{0};
+        int corners = 0;
+        do {
+            const glm::vec3 a = ToGlm(hull.vertices[e->getSourceVertex()]);
+            const glm::vec3 b = ToGlm(hull.vertices[e->getTargetVertex()]);
+            normal += glm::vec3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+            faceMean += a;
+            ++corners;
+            e = e->getNextEdgeOfFace();
+        } while (e != first);
+        faceMean /= float(corners);
+        normal = glm::normalize(normal);
+        if (glm::dot(normal, faceMean - mean) < 0.0f) normal = -normal;
+        v.planes.push_back({normal, glm::dot(normal, faceMean)});
+    }
+    v.shape = std::move(shape);
+    return true;
+}
+
+bool BuildMesh(const std::vector<glm::vec3>& points, const std::vector<std::uint32_t>& indices, Volume& v) {
+    if (indices.empty() || indices.size() % 3 != 0)
+        return Fail("triangle mesh needs a non-empty index list, three per triangle");
+    if (!std::all_of(points.begin(), points.end(), [](glm::vec3 p) { return IsFinite(p); }))
+        return Fail("triangle mesh vertex is not finite");
+    if (!std::all_of(indices.begin(), indices.end(), [&](std::uint32_t i) { return i < points.size(); }))
+        return Fail("triangle mesh index out of range");
+    auto mesh = std::make_unique<MeshData>();
+    mesh->vertices.reserve(points.size() * 3);
+    for (glm::vec3 p : points) mesh->vertices.insert(mesh->vertices.end(), {p.x, p.y, p.z});
+    mesh->indices.assign(indices.begin(), indices.end());
+    mesh->array = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(mesh->indices.size() / 3), mesh->indices.data(), 3 * int(sizeof(int)),
+        static_cast<int>(points.size()), mesh->vertices.data(), 3 * int(sizeof(btScalar)));
+    mesh->unscaled = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
+    v.shape = std::make_unique<btScaledBvhTriangleMeshShape>(mesh->unscaled.get(), btVector3(1, 1, 1));
+    v.mesh = std::move(mesh);
+    return true;
+}
+
+using RayEntry = std::optional<std::pair<float, glm::vec3>>;
+
+std::optional<float> RaySphere(glm::vec3 origin, glm::vec3 dir, glm::vec3 center, float radius) {
+    const glm::vec3 oc = origin - center;
+    const float c = glm::dot(oc, oc) - radius * radius;
+    const float b = glm::dot(oc, dir);
+    if (c < 0.0f || b > 0.0f) return std::nullopt;
+    const float disc = b * b - c;
+    if (disc < 0.0f) return std::nullopt;
+    return -b - std::sqrt(disc);
+}
+
+glm::vec3 ClosestOnSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return a + ab * t;
+}
+
+RayEntry RayCapsule(glm::vec3 origin, glm::vec3 dir, glm::vec3 a, glm::vec3 b, float radius) {
+    if (glm::distance(origin, ClosestOnSegment(origin, a, b)) < radius) return std::nullopt;
+    float best = std::numeric_limits<float>::infinity();
+    for (glm::vec3 cap : {a, b})
+        if (auto t = RaySphere(origin, dir, cap, radius)) best = std::min(best, *t);
+    // The side: points at `radius` from the axis, between the two caps.
+    const glm::vec3 ba = b - a, oa = origin - a;
+    const float baba = glm::dot(ba, ba), bard = glm::dot(ba, dir), baoa = glm::dot(ba, oa);
+    const float k2 = baba - bard * bard;
+    const float k1 = baba * glm::dot(oa, dir) - baoa * bard;
+    const float k0 = baba * glm::dot(oa, oa) - baoa * baoa - radius * radius * baba;
+    const float h = k1 * k1 - k2 * k0;
+    if (k2 > 1e-12f * baba && h >= 0.0f) {
+        const float t = (-k1 - std::sqrt(h)) / k2;
+        const float y = baoa + t * bard;
+        if (t >= 0.0f && y > 0.0f && y < baba) best = std::min(best, t);
+    }
+    if (!std::isfinite(best)) return std::nullopt;
+    const glm::vec3 point = origin + dir * best;
+    return std::pair{best, glm::normalize(point - ClosestOnSegment(point, a, b))};
+}
+
+// A convex polytope of planes (n, d), inside where dot(n, p) <= d, in a space
+// where the ray is origin + t * dir. Returns the entry t and the normal of the
+// plane entered through.
+RayEntry RayPlanes(std::span<const glm::vec4> planes, glm::vec3 origin, glm::vec3 dir) {
+    float enter = -std::numeric_limits<float>::infinity(), exit = std::numeric_limits<float>::infinity();
+    glm::vec3 normal{0};
+    for (const glm::vec4& plane : planes) {
+        const glm::vec3 n{plane};
+        const float denom = glm::dot(n, dir);
+        const float num = plane.w - glm::dot(n, origin);
+        if (std::abs(denom) < 1e-20f) {
+            if (num < 0.0f) return std::nullopt;
+            continue;
+        }
+        const float t = num / denom;
+        if (denom < 0.0f) {
+            if (t > enter) enter = t, normal = n;
+        } else {
+            exit = std::min(exit, t);
+        }
+    }
+    if (!(enter >= 0.0f) || enter > exit) return std::nullopt;
+    return std::pair{enter, normal};
+}
+
+} // namespace
+
+bool BuildShape(const ShapeDesc& desc, Volume& v) {
+    if (!IsFinite(desc.center)) return Fail("shape center is not finite");
+    switch (desc.type) {
+    case ShapeType::Sphere:
+        if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) return Fail("sphere radius must be positive");
+        v.shape = std::make_unique<btSphereShape>(desc.radius);
+        break;
+    case ShapeType::Capsule:
+        if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) return Fail("capsule radius must be positive");
+        if (!(desc.height >= 2.0f * desc.radius) || !std::isfinite(desc.height))
+            return Fail("capsule height must be at least twice its radius");
+        break; // built by PlaceVolume, which knows the scale
+    case ShapeType::Box:
+        if (!IsFinite(desc.halfExtents) ||
+            !(desc.halfExtents.x > 0.0f && desc.halfExtents.y > 0.0f && desc.halfExtents.z > 0.0f))
+            return Fail("box half extents must be positive");
+        break; // built by PlaceVolume
+    case ShapeType::ConvexHull:
+        if (!BuildHull(desc.points, v)) return false;
+        break;
+    case ShapeType::TriangleMesh:
+        if (!BuildMesh(desc.points, desc.indices, v)) return false;
+        break;
+    default: return Fail("unknown shape type");
+    }
+    v.type = desc.type;
+    v.center = desc.center;
+    v.radius = desc.radius;
+    v.height = desc.height;
+    v.halfExtents = desc.halfExtents;
+    return true;
+}
+
+void PlaceVolume(Volume& v, bool rescale) {
+    const glm::vec3 signedScale{ClampScale(v.scale.x), ClampScale(v.scale.y), ClampScale(v.scale.z)};
+    const glm::vec3 absScale = glm::abs(signedScale);
+    const float uniform = std::max({absScale.x, absScale.y, absScale.z});
+    if (rescale) {
+        // Scaled primitives are rebuilt rather than rescaled in place, so
+        // repeated scale changes do not accumulate rounding.
+        switch (v.type) {
+        case ShapeType::Sphere:
+            static_cast<btSphereShape*>(v.shape.get())->setUnscaledRadius(v.radius * uniform);
+            break;
+        case ShapeType::Capsule:
+            v.shape = std::make_unique<btCapsuleShape>(v.radius * uniform, (v.height - 2.0f * v.radius) * uniform);
+            break;
+        case ShapeType::Box:
+            v.shape = std::make_unique<btBoxShape>(ToBt(v.halfExtents * absScale));
+            v.shape->setMargin(0.0f); // keeps box-vs-convex tests from rounding the corners
+            break;
+        case ShapeType::ConvexHull:
+        case ShapeType::TriangleMesh: v.shape->setLocalScaling(ToBt(signedScale)); break;
+        }
+        v.object->setCollisionShape(v.shape.get());
+    }
+    const glm::vec3 origin = v.position + v.rotation * (signedScale * v.center);
+    const glm::quat& r = v.rotation;
+    v.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(origin)));
+    btVector3 boundsMin, boundsMax;
+    v.shape->getAabb(v.object->getWorldTransform(), boundsMin, boundsMax);
+    v.boundsMin = ToGlm(boundsMin);
+    v.boundsMax = ToGlm(boundsMax);
+}
+
+bool Touching(const Volume& a, const Volume& b, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const btCollisionObject* objectA = a.object.get();
+    const btCollisionObject* objectB = b.object.get();
+    const btTransform& ta = objectA->getWorldTransform();
+    const btTransform& tb = objectB->getWorldTransform();
+    constexpr float kTolerance = PhysicsWorld::kTouchTolerance;
+    // Sphere pairs, the bulk of most worlds, are compared directly; every
+    // other pair goes through Bullet's closest-point algorithms. (GJK distance
+    // alone misses some penetrations of sharp boxes, so it is no shortcut.)
+    if (a.type == ShapeType::Sphere && b.type == ShapeType::Sphere) {
+        const float reach = static_cast<const btSphereShape*>(a.shape.get())->getRadius() +
+                            static_cast<const btSphereShape*>(b.shape.get())->getRadius() + kTolerance;
+        return ta.getOrigin().distance2(tb.getOrigin()) <= reach * reach;
+    }
+    struct Touch final : btManifoldResult {
+        using btManifoldResult::btManifoldResult;
+        bool touching = false;
+        void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+            touching |= depth <= kTolerance;
+        }
+    };
+    const btCollisionObjectWrapper wa(nullptr, objectA->getCollisionShape(), objectA, ta, -1, -1);
+    const btCollisionObjectWrapper wb(nullptr, objectB->getCollisionShape(), objectB, tb, -1, -1);
+    btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    if (!algorithm) return false;
+    Touch touch(&wa, &wb);
+    touch.m_closestPointDistanceThreshold = kTolerance;
+    algorithm->processCollision(&wa, &wb, info, &touch);
+    algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(algorithm);
+    return touch.touching;
+}
+
+std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 origin, glm::vec3 dir, float length) {
+    const btTransform& transform = v.object->getWorldTransform();
+    const glm::vec3 center = ToGlm(transform.getOrigin());
+    RayEntry entry;
+    switch (v.type) {
+    case ShapeType::Sphere: {
+        const float radius = static_cast<const btSphereShape*>(v.shape.get())->getRadius();
+        if (auto t = RaySphere(origin, dir, center, radius))
+            entry = std::pair{*t, glm::normalize(origin + dir * *t - center)};
+        break;
+    }
+    case ShapeType::Capsule: {
+        const auto* capsule = static_cast<const btCapsuleShape*>(v.shape.get());
+        const glm::vec3 axis = v.rotation * glm::vec3(0, capsule->getHalfHeight(), 0);
+        entry = RayCapsule(origin, dir, center - axis, center + axis, capsule->getRadius());
+        break;
+    }
+    case ShapeType::Box:
+    case ShapeType::ConvexHull: {
+        std::array<glm::vec4, 6> boxPlanes;
+        std::span<const glm::vec4> planes = v.planes;
+        if (v.type == ShapeType::Box) {
+            const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(v.shape.get())->getHalfExtentsWithMargin());
+            boxPlanes = {
+                {{1, 0, 0, h.x}, {-1, 0, 0, h.x}, {0, 1, 0, h.y}, {0, -1, 0, h.y}, {0, 0, 1, h.z}, {0, 0, -1, h.z}}};
+            planes = boxPlanes;
+        }
+        // In the shape's unscaled local space the ray keeps its parameter t;
+        // normals come back through the inverse scale.
+        const glm::vec3 scale = ToGlm(v.shape->getLocalScaling());
+        const glm::quat inverse = glm::inverse(v.rotation);
+        if (auto local = RayPlanes(planes, (inverse * (origin - center)) / scale, (inverse * dir) / scale))
+            entry = std::pair{local->first, glm::normalize(v.rotation * (local->second / scale))};
+        break;
+    }
+    case ShapeType::TriangleMesh: {
+        struct Closest final : btCollisionWorld::RayResultCallback {
+            btVector3 normal;
+            btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override {
+                m_closestHitFraction = result.m_hitFraction;
+                m_collisionObject = result.m_collisionObject;
+                normal = result.m_hitNormalLocal; // world space, but of the unscaled triangle
+                return result.m_hitFraction;
+            }
+        };
+        Closest closest;
+        const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+        const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
+        btCollisionWorld::rayTestSingle(from, to, v.object.get(), v.shape.get(), transform, closest);
+        if (closest.hasHit()) {
+            const glm::vec3 scale = ToGlm(v.shape->getLocalScaling());
+            const glm::vec3 local = glm::inverse(v.rotation) * ToGlm(closest.normal);
+            entry = std::pair{closest.m_closestHitFraction * length, glm::normalize(v.rotation * (local / scale))};
+        }
+        break;
+    }
+    }
+    if (!entry || entry->first > length || !IsFinite(entry->second)) return std::nullopt;
+    if (glm::dot(entry->second, dir) > 0.0f) entry->second = -entry->second;
+    return entry;
+}
+
+} // namespace eng::detail

@@ -1,0 +1,184 @@
+#include "engine/render/gl/GlContext.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL.h>
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+namespace eng {
+namespace {
+
+std::string GlString(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "?";
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+} // namespace
+
+GlContext::~GlContext() {
+    if (m_eglDisplay) {
+        auto display = static_cast<EGLDisplay>(m_eglDisplay);
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (m_eglContext) eglDestroyContext(display, static_cast<EGLContext>(m_eglContext));
+        eglTerminate(display);
+        eglReleaseThread();
+    }
+    if (m_sdlContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_sdlContext));
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<GlContext> GlContext::CreateOffscreen() {
+    std::string eglError, sdlError;
+    {
+        std::unique_ptr<GlContext> c(new GlContext());
+        if (c->InitEglSurfaceless(eglError)) return c;
+    }
+    {
+        std::unique_ptr<GlContext> c(new GlContext());
+        if (c->InitSdl(WindowSettings{"offscreen", 64, 64, false, false}, true, sdlError)) return c;
+    }
+    Log::Error("No OpenGL 3.3 context can be created offscreen. EGL surfaceless: " + eglError +
+               ". SDL hidden window: " + sdlError +
+               ". Install Mesa's EGL and DRI drivers (libegl-mesa0, libgl1-mesa-dri).");
+    return nullptr;
+}
+
+std::unique_ptr<GlContext> GlContext::CreateWindowed(const WindowSettings& settings) {
+    std::unique_ptr<GlContext> c(new GlContext());
+    std::string error;
+    if (c->InitSdl(settings, false, error)) return c;
+    Log::Error("Cannot open a window with OpenGL 3.3: " + error);
+    return nullptr;
+}
+
+bool GlContext::InitEglSurfaceless(std::string& error) {
+    m_kind = Kind::EglSurfaceless;
+    if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+        error = "EGL_MESA_platform_surfaceless is not offered";
+        return false;
+    }
+    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY) {
+        error = "no surfaceless display";
+        return false;
+    }
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor)) {
+        error = "eglInitialize failed";
+        return false;
+    }
+    m_eglDisplay = display;
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        error = "desktop OpenGL is not offered through EGL";
+        return false;
+    }
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,    EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                       EGL_RED_SIZE,        8,               EGL_GREEN_SIZE,      8,
+                                       EGL_BLUE_SIZE,       8,               EGL_ALPHA_SIZE,      8,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
+        // Surfaceless displays may offer configs with no surface type at all.
+        const EGLint anyConfig[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        if (!eglChooseConfig(display, anyConfig, &config, 1, &count) || count < 1) {
+            error = "no EGL config for desktop OpenGL";
+            return false;
+        }
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_MINOR_VERSION,
+                                        3,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                        EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context == EGL_NO_CONTEXT) {
+        error = "eglCreateContext failed for OpenGL 3.3 core";
+        return false;
+    }
+    m_eglContext = context;
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        error = "eglMakeCurrent without a surface failed";
+        return false;
+    }
+    if (!CheckVersion(error)) return false;
+    m_description += ", EGL surfaceless";
+    return true;
+}
+
+bool GlContext::InitSdl(const WindowSettings& settings, bool hidden, std::string& error) {
+    m_kind = hidden ? Kind::SdlHidden : Kind::SdlWindow;
+    if (hidden && !HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("SDL video: ") + SDL_GetError();
+        if (!hidden && !HasDisplay()) error += " (no display: DISPLAY and WAYLAND_DISPLAY are unset; try --headless)";
+        return false;
+    }
+    m_sdlVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The renderer draws into its own multisampled framebuffer and copies the
+    // result: the window needs neither depth nor samples.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    m_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(settings.width, 1), std::max(settings.height, 1), flags);
+    if (!m_window) {
+        error = std::string("SDL_CreateWindow: ") + SDL_GetError();
+        return false;
+    }
+    m_sdlContext = SDL_GL_CreateContext(m_window);
+    if (!m_sdlContext) {
+        error = std::string("SDL_GL_CreateContext (OpenGL 3.3 core): ") + SDL_GetError();
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_sdlContext)) != 0) {
+        error = std::string("SDL_GL_MakeCurrent: ") + SDL_GetError();
+        return false;
+    }
+    if (!CheckVersion(error)) return false;
+    if (!hidden && settings.vsync) m_vsync = SDL_GL_SetSwapInterval(1) == 0;
+    else SDL_GL_SetSwapInterval(0);
+    m_description += std::string(", SDL ") + SDL_GetCurrentVideoDriver();
+    return true;
+}
+
+bool GlContext::CheckVersion(std::string& error) {
+    const int version = epoxy_gl_version();
+    if (version < 33) {
+        error = "the context offers OpenGL " + std::to_string(version / 10) + "." + std::to_string(version % 10) +
+                ", 3.3 is needed";
+        return false;
+    }
+    m_description = GlString(GL_RENDERER) + ", OpenGL " + GlString(GL_VERSION);
+    return true;
+}
+
+void GlContext::DrawableSize(int& width, int& height) const {
+    width = height = 0;
+    if (m_window) SDL_GL_GetDrawableSize(m_window, &width, &height);
+}
+
+void GlContext::SwapBuffers() {
+    if (m_kind == Kind::SdlWindow) SDL_GL_SwapWindow(m_window);
+}
+
+} // namespace eng

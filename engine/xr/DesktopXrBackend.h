@@ -1,0 +1,97 @@
+#pragma once
+// An emulated headset and two controllers for playing at a desk. The
+// frontend turns keys and mouse into DesktopXrControls once a frame; this
+// backend moves the devices and answers the engine's queries.
+//
+// The model: the head walks on the floor (moves are horizontal in the
+// direction it faces, plus straight up and down) and looks by yaw and pitch.
+// One hand is active: it sits on the ray from the eye through the cursor, at
+// an adjustable reach, pointing along that ray, and gets the held buttons.
+// The other hand stays where it was, relative to the head, with no buttons
+// held, except the grip while both grips are held. Velocities come from the
+// change of pose between frames, lightly smoothed. Poses are in tracking
+// space; the head starts at eye height over the origin, facing +Z.
+//
+// Advance prepares the next state; Poll (called by the engine at the start
+// of a frame) publishes it, so every query in a frame sees the same values.
+#include "engine/xr/XrBackend.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace eng {
+
+struct DesktopXrControls {
+    glm::vec3 move{0};             // wished head motion: x right, y up, z forward, each -1..1
+    bool sprint = false;           // move several times faster
+    glm::vec2 lookDegrees{0};      // turn this frame: x yaw to the right, y pitch up
+    std::optional<glm::vec2> cursor; // in the view, each axis -1..1, y up; empty: its centre
+    float reachSteps = 0;           // mouse-wheel notches this frame, positive reaches further
+    bool switchHand = false;        // make the other hand active
+    std::array<bool, kXrButtonCount> buttons{}; // held on the active hand
+    bool bothGrips = false;                     // hold the grip of both hands
+    bool resetHead = false;                     // back to the start pose
+};
+
+class DesktopXrBackend final : public XrBackend {
+public:
+    struct Settings {
+        float eyeHeight = 1.6f;    // metres above the tracking origin
+        float moveSpeed = 1.4f;    // metres a second
+        float sprintFactor = 3.0f; // moveSpeed multiplier while sprinting
+        float minReach = 0.15f;    // eye to active hand, metres
+        float maxReach = 3.0f;
+        float startReach = 0.6f;
+        float reachStepFactor = 1.1f; // reach multiplier per wheel notch
+        float maxPitch = 85.0f;       // degrees up or down
+    };
+
+    DesktopXrBackend();
+    explicit DesktopXrBackend(const Settings& settings);
+
+    // The view the cursor is seen through: the main camera's vertical field
+    // of view (degrees) and the window's width / height.
+    void SetView(float verticalFovDegrees, float aspect);
+    // Moves the devices by `dt` seconds of `controls`; the engine sees the
+    // result from its next Poll.
+    void Advance(const DesktopXrControls& controls, float dt);
+
+    XrNode ActiveHand() const { return m_active; }
+    float Reach() const { return m_reach; }
+    // Haptic impulses received since the last call, oldest first.
+    std::vector<HapticImpulse> TakeImpulses();
+
+    void Poll(std::uint64_t frame) override;
+    bool IsDeviceValid(XrNode node) const override;
+    bool TryGetButton(XrNode node, XrButton button, bool& out) const override; // hands only
+    bool TryGetVelocity(XrNode node, glm::vec3& out) const override;           // hands only
+    bool TryGetPose(XrNode node, XrPose& out) const override;
+    bool SendHapticImpulse(XrNode node, std::uint32_t channel, float amplitude, float duration) override;
+
+private:
+    struct State {
+        std::array<XrPose, kXrNodeCount> poses{};
+        std::array<glm::vec3, kXrNodeCount> velocities{};
+        std::array<std::array<bool, kXrButtonCount>, 2> buttons{}; // left, right
+    };
+    void ResetHead();
+    XrPose HeadPose() const;
+
+    Settings m_settings;
+    State m_next, m_current;
+    float m_yaw = 0, m_pitch = 0; // degrees
+    glm::vec3 m_headPosition{0};
+    XrNode m_active = XrNode::RightHand;
+    float m_reach;
+    std::array<XrPose, 2> m_handInHead{}; // left, right: pose relative to the head
+    float m_tanHalfFov = 1.0f;
+    float m_aspect = 16.0f / 9.0f;
+    bool m_hasPrevious = false;
+    std::vector<HapticImpulse> m_impulses;
+    std::uint64_t m_frame = 0;
+};
+
+} // namespace eng

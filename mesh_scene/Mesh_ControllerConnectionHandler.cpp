@@ -1,0 +1,252 @@
+#include "mesh_scene/Mesh_ControllerConnectionHandler.h"
+
+#include "analytics/SO_AllData.h"
+#include "engine/scene/World.h"
+#include "mesh_scene/Mesh_Line.h"
+#include "mesh_scene/Mesh_MeshInitializer.h"
+#include "mesh_scene/Mesh_VertexData.h"
+#include "mesh_scene/SO_MeshState.h"
+#include "sound/Sound_PlayControllerSounds.h"
+
+#include <algorithm>
+
+namespace Vorn::MeshScene {
+namespace {
+
+template <class T>
+void RemoveFirst(std::vector<eng::Ref<T>>& list, const eng::Ref<T>& value) {
+    auto it = std::find(list.begin(), list.end(), value);
+    if (it != list.end()) list.erase(it);
+}
+
+} // namespace
+
+void Mesh_ControllerConnectionHandler::OnCreate() {
+    if (!_lineRend) _lineRend = Owner().Get<eng::LineRenderer>();
+}
+
+void Mesh_ControllerConnectionHandler::OnStart() {
+    if (eng::LineRenderer* line = _lineRend.get()) line->SetPositionCount(2);
+    ShowPreview(false);
+}
+
+void Mesh_ControllerConnectionHandler::ShowPreview(bool shown) {
+    if (eng::LineRenderer* line = _lineRend.get()) line->visible = shown;
+}
+
+void Mesh_ControllerConnectionHandler::Haptic(float amplitude, float duration) {
+    if (auto* input = _inputHandler.get()) input->HapticClick(_hand, 0, amplitude, duration);
+}
+
+void Mesh_ControllerConnectionHandler::Warning() {
+    if (auto* input = _inputHandler.get()) input->HapticWarning(_hand);
+}
+
+void Mesh_ControllerConnectionHandler::WarningSound() {
+    if (auto* sounds = _controllerSounds.get()) sounds->PlayWarningSound();
+}
+
+void Mesh_ControllerConnectionHandler::TriangleCompleteFeedback() {
+    if (auto* input = _inputHandler.get()) input->HapticClick(0.5f, 0.03f);
+}
+
+void Mesh_ControllerConnectionHandler::OnUpdate() {
+    if (!_input) return;
+    if (_input->IsMenuOpen) {
+        LetGo();
+        return;
+    }
+    if (_input->GetTrigger(_hand)) {
+        if (!_triggerInput_) {
+            _triggerInput_ = true;
+            if (!_inVertex && _vertexInCollider) {
+                _inVertex = _vertexInCollider;
+                Mesh_VertexData* in = _inVertex.get();
+                if (in->IsVertexClosedOff() || in->NumberIndicator() == 0) {
+                    _inVertex.Reset();
+                } else {
+                    ShowPreview(true);
+                    Haptic(0.8f, 0.01f);
+                }
+            } else {
+                DeleteObjects();
+            }
+        }
+        if (Mesh_VertexData* in = _inVertex.get()) {
+            if (eng::LineRenderer* line = _lineRend.get()) {
+                line->SetPositionCount(2);
+                line->SetPosition(0, in->Owner().Position());
+                line->SetPosition(1, Owner().Position());
+            }
+        }
+    } else {
+        LetGo();
+    }
+    if (_input->GetDeleteButton(_hand)) {
+        if (!_deleteInput_) {
+            _deleteInput_ = true;
+            DeleteObjects();
+        }
+    } else if (_deleteInput_) {
+        _deleteInput_ = false;
+    }
+}
+
+void Mesh_ControllerConnectionHandler::LetGo() {
+    if (!_triggerInput_) return;
+    _triggerInput_ = false;
+    if (_inVertex && _vertexInCollider) {
+        _outVertex = _vertexInCollider;
+        Connect();
+        if (Mesh_VertexData* out = _outVertex.get()) out->PopDeflate();
+        ShowPreview(false);
+        _inVertex.Reset();
+        _outVertex.Reset();
+    } else {
+        ShowPreview(false);
+        if (_inVertex) WarningSound();
+    }
+    _inVertex.Reset();
+    _multiSelectStreak = 0;
+    if (_vertexInCollider && _listOfVerticesInColider.empty()) _vertexInCollider.Reset();
+}
+
+Mesh_Line* Mesh_ControllerConnectionHandler::CloneLine() {
+    eng::GameObject* templ = _meshState ? _meshState->LineTemplate.get() : nullptr;
+    Mesh_MeshInitializer* model = _meshManager.get();
+    if (!templ || !model) return nullptr;
+    eng::GameObject& clone = GetWorld().Clone(*templ, &model->Owner());
+    Mesh_Line* line = clone.Get<Mesh_Line>();
+    if (!line) {
+        eng::Destroy(clone);
+        return nullptr;
+    }
+    line->InVertex = _inVertex;
+    line->OutVertex = _outVertex;
+    return line;
+}
+
+void Mesh_ControllerConnectionHandler::Connect() {
+    Mesh_Line* line = CloneLine();
+    if (line && line->MakeConnection(this)) {
+        Haptic(0.7f, 0.005f);
+        return;
+    }
+    if (line) eng::Destroy(line->Owner());
+    Warning();
+    WarningSound();
+}
+
+void Mesh_ControllerConnectionHandler::DeleteFeedback() {
+    Warning();
+    WarningSound();
+}
+
+void Mesh_ControllerConnectionHandler::DeleteObjects() {
+    if (Mesh_VertexData* vertex = _vertexInCollider.get(); vertex && _multiSelectStreak == 0) {
+        if (_meshState) _meshState->DeleteLinesConnectedToVertex(*vertex);
+        // A line's object goes at the end of its removal; a line removed
+        // from the state is no longer one to delete either.
+        std::erase_if(_listOfLinesInCollider, [this](const eng::Ref<Mesh_Line>& l) {
+            return !l || l->Owner().IsDestroyPending() || !_meshState || !_meshState->Lines.Contains(*l);
+        });
+        DeleteFeedback();
+    } else if (!_listOfLinesInCollider.empty()) {
+        std::vector<eng::Ref<Mesh_Line>> collected;
+        for (const auto& l : _listOfLinesInCollider)
+            if (l && !l->Owner().IsDestroyPending() && _meshState && _meshState->IsLineSelecteable(*l))
+                collected.push_back(l);
+        for (const auto& l : collected) {
+            RemoveFirst(_listOfLinesInCollider, l);
+            if (Mesh_Line* line = l.get()) _meshState->RemoveSingleLine(*line);
+        }
+        if (!collected.empty()) DeleteFeedback();
+    }
+    if (_analytics) ++_analytics->NumberOfLineDeletes;
+}
+
+void Mesh_ControllerConnectionHandler::OnTriggerEnter(eng::Collider& other) {
+    eng::GameObject& o = other.Owner();
+    if (o.CompareTag("Vertex")) {
+        Mesh_VertexData* v = o.Get<Mesh_VertexData>();
+        if (!v) return;
+        if (v->IsVertexClosedOff()) return;
+        if (_multiSelectStreak > 0 && (v->NumberIndicator() == 0 || _vertexInCollider == v)) return;
+        _vertexInCollider = v;
+        _listOfVerticesInColider.emplace_back(v);
+        for (const auto& l : _listOfLinesInCollider)
+            if (Mesh_Line* line = l.get()) line->DeselectLine();
+        if (_meshState) _meshState->LinesSelection(*v, true);
+        Haptic(0.4f, 0.005f);
+        if (v->NumberIndicator() > 0) {
+            v->Inflate(true);
+            if (auto* sounds = _controllerSounds.get())
+                sounds->PlayTouchVertexSound(_inputHandler ? _inputHandler->GetVelocity(_hand) : 0.0f);
+        }
+    } else if (o.CompareTag("Line")) {
+        auto* lineCollider = o.Get<Mesh_LineCollider>();
+        Mesh_Line* line = lineCollider ? lineCollider->Line.get() : nullptr;
+        if (!line) return;
+        _lineInCollider = line;
+        _listOfLinesInCollider.emplace_back(line);
+        if (_meshState && _meshState->IsLineSelecteable(*line)) {
+            line->SelectLine();
+            Haptic(0.4f, 0.005f);
+        }
+    }
+}
+
+void Mesh_ControllerConnectionHandler::OnTriggerLeave(eng::Collider& other) {
+    eng::GameObject& o = other.Owner();
+    if (o.CompareTag("Vertex")) {
+        Mesh_VertexData* v = o.Get<Mesh_VertexData>();
+        if (!v) return;
+        if (v->IsVertexClosedOff()) return;
+        if (_multiSelectStreak > 0 && v->NumberIndicator() == 0) return;
+        for (const auto& u : _listOfVerticesInColider) {
+            Mesh_VertexData* touched = u.get();
+            if (!touched || touched->IsVertexClosedOff()) continue;
+            if (_meshState) _meshState->LinesSelection(*touched, false);
+            touched->Inflate(false);
+        }
+        RemoveFirst(_listOfVerticesInColider, eng::Ref<Mesh_VertexData>(v));
+        _vertexInCollider.Reset();
+        if (_input && _input->GetTrigger(_hand) && _inVertex && _inVertex != v) {
+            _outVertex = v;
+            _bufferVertex = v;
+            Mesh_Line* line = CloneLine();
+            if (line && line->MakeConnection(this)) {
+                _triggerInput_ = false;
+                _vertexInCollider = _bufferVertex;
+                _inVertex.Reset();
+                _multiSelectStreak += 1;
+                Haptic(0.7f, 0.005f);
+            } else {
+                if (line) eng::Destroy(line->Owner());
+                _multiSelectStreak = 0;
+                Warning();
+                WarningSound();
+            }
+            v->PopDeflate();
+            ShowPreview(false);
+            _inVertex.Reset();
+            _outVertex.Reset();
+        }
+        for (const auto& l : _listOfLinesInCollider)
+            if (Mesh_Line* line = l.get(); line && _meshState && _meshState->IsLineSelecteable(*line)) line->SelectLine();
+    } else if (o.CompareTag("Line")) {
+        auto* lineCollider = o.Get<Mesh_LineCollider>();
+        Mesh_Line* line = lineCollider ? lineCollider->Line.get() : nullptr;
+        if (!line) return;
+        line->DeselectLine();
+        const eng::Ref<Mesh_Line> ref(line);
+        RemoveFirst(_listOfLinesInCollider, ref);
+        if (_listOfLinesInCollider.empty()) {
+            _lineInCollider.Reset();
+        } else if (_lineInCollider == ref) {
+            _lineInCollider = _listOfLinesInCollider.front();
+        }
+    }
+}
+
+} // namespace Vorn::MeshScene

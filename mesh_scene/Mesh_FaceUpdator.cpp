@@ -1,0 +1,92 @@
+#include "mesh_scene/Mesh_FaceUpdator.h"
+
+#include "engine/scene/World.h"
+#include "mesh_scene/Mesh_PrismRenderer.h"
+#include "mesh_scene/Mesh_Line.h"
+#include "mesh_scene/Mesh_VertexData.h"
+#include "mesh_scene/SO_MeshState.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
+namespace Vorn::MeshScene {
+
+void Mesh_FaceUpdator::OnCreate() {
+    if (!meshFilter) meshFilter = Owner().Get<eng::MeshFilter>();
+}
+
+void Mesh_FaceUpdator::OnFaceUpdate() {
+    eng::MeshFilter* filter = meshFilter.get();
+    if (!filter || !_meshState) return;
+    if (!filter->mesh) filter->mesh = std::make_shared<eng::Mesh>();
+    eng::Mesh& mesh = *filter->mesh;
+    const std::vector<Mesh_Triangle*> complete = _meshState->CompleteTriangles.ToVector();
+    // Start over when the mesh is not the one this component grew (a new
+    // puzzle, or someone else changed it).
+    std::size_t have = mesh.TriangleCount();
+    if (m_generation != _meshState->Generation() || have > complete.size() || mesh.Version() != m_version) {
+        mesh.Clear();
+        have = 0;
+        m_generation = _meshState->Generation();
+    }
+    for (std::size_t k = have; k < complete.size(); ++k) {
+        const Mesh_Triangle& t = *complete[k];
+        glm::vec3 corner[3];
+        int i = 0;
+        for (int id : t.ToInt()) {
+            const Mesh_VertexData* v = static_cast<std::size_t>(id) < _meshState->Vertexes.size()
+                                           ? _meshState->Vertexes[static_cast<std::size_t>(id)].get()
+                                           : nullptr;
+            corner[i++] = v ? v->Owner().LocalPosition() : glm::vec3(0);
+        }
+        const glm::vec3 n = glm::cross(corner[1] - corner[0], corner[2] - corner[0]);
+        const float len = glm::length(n);
+        const glm::vec3 normal = len > 0 ? n / len : glm::vec3(0, 1, 0);
+        for (const glm::vec3& c : corner) {
+            mesh.indices.push_back(static_cast<std::uint32_t>(mesh.positions.size()));
+            mesh.positions.push_back(c);
+            mesh.normals.push_back(normal);
+        }
+    }
+    mesh.MarkChanged();
+    m_version = mesh.Version();
+}
+
+void Mesh_ShrinkLines::OnPuzzleComplete() { m_running = StartRoutine(Shrink()); }
+
+void Mesh_ShrinkLines::OnPuzzleReset() { StopRoutine(m_running); }
+
+eng::Routine Mesh_ShrinkLines::Shrink() {
+    float elapsed = 0;
+    while (elapsed <= _shrinkLinesTime) {
+        elapsed += GetWorld().GetClock().DeltaTime();
+        const float t = _shrinkLinesTime > 0 ? elapsed / _shrinkLinesTime : 1.0f;
+        const float state = std::clamp(1.0f - t * t, 0.0f, 1.0f);
+        if (_meshState)
+            for (const auto& l : _meshState->Lines.ToVector())
+                if (Mesh_Line* line = l.get())
+                    if (Mesh_PrismRenderer* prism = line->_prismRenderer.get()) prism->ShrinkLine(state);
+        co_await eng::NextFrame();
+    }
+    if (!_meshState) co_return;
+    for (const auto& l : _meshState->Lines.ToVector())
+        if (Mesh_Line* line = l.get()) eng::Destroy(line->Owner());
+    _meshState->Lines.Clear();
+    for (const auto& v : _meshState->Vertexes)
+        if (Mesh_VertexData* vertex = v.get()) eng::Destroy(vertex->Owner());
+    _meshState->Vertexes.clear();
+}
+
+void Mesh_LineReseter::OnStart() {
+    if (_meshState) _meshState->Lines.Clear();
+}
+
+void Mesh_LineReseter::OnPuzzleReset() {
+    if (!_meshState) return;
+    for (const auto& l : _meshState->Lines.ToVector())
+        if (Mesh_Line* line = l.get()) eng::Destroy(line->Owner());
+    _meshState->Lines.Clear();
+}
+
+} // namespace Vorn::MeshScene

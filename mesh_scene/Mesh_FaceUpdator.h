@@ -1,0 +1,53 @@
+#pragma once
+// Keeps the model's visible surface equal to the complete triangles: each
+// complete triangle its own three vertices (flat-shaded, model winding), in
+// order of completion. Answers the lines' `_updateFace` event, which comes
+// once per newly completed triangle; the mesh grows by the triangles
+// completed since the last answer, which gives the same mesh as building it
+// again from all of them.
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/Component.h"
+
+namespace Vorn::MeshScene {
+
+class SO_MeshState;
+
+class Mesh_FaceUpdator final : public eng::Component {
+public:
+    SO_MeshState* _meshState = nullptr;
+    eng::Ref<eng::MeshFilter> meshFilter;
+
+    void OnFaceUpdate();
+    void OnCreate() override;
+
+private:
+    std::uint64_t m_generation = ~0ull;
+    std::uint64_t m_version = 0;
+};
+
+// Once the puzzle is complete: shrinks every line away over
+// `_shrinkLinesTime`, then destroys every line and vertex.
+class Mesh_ShrinkLines final : public eng::Component {
+public:
+    SO_MeshState* _meshState = nullptr;
+    float _shrinkLinesTime = 3.0f;
+
+    void OnPuzzleComplete();
+    // A puzzle reset rebuilds everything; a shrink still running would
+    // destroy the new puzzle's lines and vertices, so the reset stops it.
+    void OnPuzzleReset();
+
+private:
+    eng::Routine Shrink();
+    eng::RoutineHandle m_running;
+};
+
+// Empties the line list at scene start and destroys every line at a reset.
+class Mesh_LineReseter final : public eng::Component {
+public:
+    SO_MeshState* _meshState = nullptr;
+    void OnPuzzleReset();
+    void OnStart() override;
+};
+
+} // namespace Vorn::MeshScene

@@ -1,0 +1,153 @@
+#include "mesh_scene/Mesh_Line.h"
+
+#include "engine/scene/World.h"
+#include "mesh_scene/Mesh_ControllerConnectionHandler.h"
+#include "mesh_scene/Mesh_PrismRenderer.h"
+#include "mesh_scene/Mesh_VertexData.h"
+#include "mesh_scene/SO_MeshState.h"
+
+#include <algorithm>
+
+namespace Vorn::MeshScene {
+namespace {
+bool HasValue(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+} // namespace
+
+void Mesh_Line::OnCreate() {
+    if (!_prismRenderer) _prismRenderer = Owner().Get<Mesh_PrismRenderer>();
+}
+
+void Mesh_Line::OnStart() {
+    _isSelected = false;
+    ResizeLine();
+}
+
+void Mesh_Line::OnUpdate() {
+    if (_input && _input->HandL && _input->HandR) ResizeLine();
+}
+
+void Mesh_Line::RecordEnds() {
+    if (Mesh_VertexData* in = InVertex.get()) m_inId = in->VertexID;
+    if (Mesh_VertexData* out = OutVertex.get()) m_outId = out->VertexID;
+}
+
+bool Mesh_Line::MakeConnection(Mesh_ControllerConnectionHandler* controllerMakingConnection) {
+    Mesh_VertexData* in = InVertex.get();
+    Mesh_VertexData* out = OutVertex.get();
+    if (!in || !out || !_meshState) return false;
+    if (in->NumberIndicator() == 0) return false;
+    if (HasValue(in->FalseConnections, out->VertexID) || HasValue(in->TrueConnections, out->VertexID) || in == out)
+        return false;
+
+    if (out->NumberIndicator() != 0) {
+        const std::vector<Mesh_Triangle*> shared = _meshState->TriangleInComon(in->VertexID, out->VertexID);
+        if (shared.empty()) {
+            out->PlayLineConnectionSound();
+            CreateFalseLine();
+            return true;
+        }
+        std::vector<Mesh_Triangle*> completed;
+        for (Mesh_Triangle* t : shared) {
+            if (t->Level() == 2) {
+                _meshState->SetLevel(*t, 3);
+                completed.push_back(t);
+                if (_updateFace) _updateFace->Raise();
+                // A listener may have ended the scene's objects; the line
+                // and its ends still exist until the end of the frame.
+                out->PlayKey();
+                if (controllerMakingConnection) controllerMakingConnection->TriangleCompleteFeedback();
+            } else if (t->Level() == 1) {
+                _meshState->SetLevel(*t, 2);
+            } else if (t->Level() == 0) {
+                _meshState->SetLevel(*t, 1);
+            }
+        }
+        out->PlayLineConnectionSound();
+        m_justCompleted = std::move(completed);
+        CreateLine();
+        m_justCompleted.clear();
+        return true;
+    }
+
+    if (out->FalseConnections.empty()) return false;
+    out->WarningBlinkVertex();
+    out->PlayConnectingToZeroSound();
+    for (int id : out->FalseConnections)
+        if (static_cast<std::size_t>(id) < _meshState->Vertexes.size())
+            if (Mesh_VertexData* partner = _meshState->Vertexes[static_cast<std::size_t>(id)].get())
+                partner->WarningBlinkVertex();
+    return false;
+}
+
+void Mesh_Line::CreateLine() {
+    Mesh_VertexData* in = InVertex.get();
+    Mesh_VertexData* out = OutVertex.get();
+    RecordEnds();
+    _meshState->Lines.Add(*this);
+    in->TrueConnections.push_back(out->VertexID);
+    out->TrueConnections.push_back(in->VertexID);
+    in->UpdateCounter();
+    out->UpdateCounter();
+    UpdateCompleteTriangleCounters(m_justCompleted);
+    UpdateLine();
+}
+
+void Mesh_Line::UpdateCompleteTriangleCounters(const std::vector<Mesh_Triangle*>& completed) {
+    // Refreshing the vertices of every complete triangle changes only those
+    // of the triangles this line completed: no other vertex's lists or
+    // triangles changed, and a retired vertex stays as it is.
+    for (Mesh_Triangle* t : completed)
+        for (int id : t->ToInt())
+            if (static_cast<std::size_t>(id) < _meshState->Vertexes.size())
+                if (Mesh_VertexData* v = _meshState->Vertexes[static_cast<std::size_t>(id)].get()) v->UpdateCounter();
+}
+
+void Mesh_Line::CreateFalseLine() {
+    Mesh_VertexData* in = InVertex.get();
+    Mesh_VertexData* out = OutVertex.get();
+    RecordEnds();
+    _meshState->Lines.Add(*this);
+    in->FalseConnections.push_back(out->VertexID);
+    out->FalseConnections.push_back(in->VertexID);
+    in->UpdateCounter();
+    out->UpdateCounter();
+    UpdateLine();
+}
+
+void Mesh_Line::UpdateLine() {
+    Mesh_PrismRenderer* prism = _prismRenderer.get();
+    Mesh_VertexData* in = InVertex.get();
+    Mesh_VertexData* out = OutVertex.get();
+    if (prism && in && out) prism->SetPoints(in->Owner().Position(), out->Owner().Position());
+}
+
+void Mesh_Line::ResizeLine() {
+    const float width = (_isSelected ? _selectedLineWidthMod : 1.0f) * (_lineWidth ? _lineWidth->RuntimeValue : 0.01f) *
+                        (_playerScale ? _playerScale->RuntimeValue : 1.0f);
+    if (Mesh_PrismRenderer* prism = _prismRenderer.get()) prism->SetWidth(width);
+}
+
+void Mesh_Line::SelectLine() {
+    _isSelected = true;
+    ResizeLine();
+}
+
+void Mesh_Line::DeselectLine() {
+    _isSelected = false;
+    ResizeLine();
+}
+
+void Mesh_Line::DeleteLine() {
+    _isSelected = false;
+    ResizeLine();
+    if (eng::Collider* collider = _lineCollider.get()) eng::Destroy(*collider);
+    if (Mesh_PrismRenderer* prism = _prismRenderer.get()) prism->DestroyLine();
+}
+
+void Mesh_Line::DenyLineCreation() {
+    if (_meshState) _meshState->Lines.Remove(*this);
+}
+
+} // namespace Vorn::MeshScene

@@ -1,0 +1,53 @@
+#pragma once
+// On the puzzle's model object: builds the puzzle when the puzzle scene
+// starts and again at every puzzle reset. One vertex object per mesh vertex
+// (id = mesh index, placed at the mesh position in the model's space), the
+// mesh's triangles as the puzzle's triangles, every vertex told its
+// neighbours.
+#include "engine/mesh/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+namespace Vorn::Menu {
+class SO_SceneStarter;
+class SO_TutorialSettings;
+} // namespace Vorn::Menu
+
+namespace Vorn::MeshScene {
+
+class SO_MeshState;
+
+class Mesh_MeshInitializer final : public eng::Component {
+public:
+    Vorn::Menu::SO_SceneStarter* _sceneStarter = nullptr;
+    Vorn::Menu::SO_TutorialSettings* _tutorialSettings = nullptr;
+    SO_MeshState* _meshState = nullptr;
+    eng::Ref<eng::GameObject> _vertexTemplate;
+    eng::Ref<eng::MeshFilter> meshFilter;
+    eng::MeshPtr MainMesh;
+    std::vector<glm::vec3> localVertexList;
+    std::vector<int> localTriangleList;
+
+    void OnResetPuzzle();
+
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    void Initialise();
+};
+
+// Gives the model object a trigger volume shaped like the model, for the portal.
+class Mesh_AddColliderToMesh final : public eng::Component {
+public:
+    eng::Ref<eng::GameObject> _meshManager;
+    Vorn::Menu::SO_SceneStarter* _sceneStarter = nullptr;
+    void AddColliderToPortal();
+};
+
+} // namespace Vorn::MeshScene

@@ -1,0 +1,94 @@
+#pragma once
+// One vertex of the puzzle: a sphere with a counter of the lines it can
+// still take. Keeps the vertex's connection lists (the callers keep them
+// symmetric), tells whether the vertex is closed off, and plays its
+// animations and spatial sounds.
+//
+// Life of a vertex: hidden until its staggered pop-in, then shown with its
+// counter, then retired once closed off (label destroyed, sphere shrunk and
+// hidden); a retired vertex stays retired for the rest of its puzzle.
+#include "blackboard/ValueVariables.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Material.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class AudioMixerGroup;
+class AudioSource;
+} // namespace eng
+namespace Vorn::Sound {
+class SO_UiSounds;
+enum class SoundList : int;
+} // namespace Vorn::Sound
+
+namespace Vorn::MeshScene {
+
+class SO_MeshState;
+class SO_VertexAnimationSettings;
+
+class Mesh_VertexData final : public eng::Component {
+public:
+    eng::Ref<eng::GameObject> _sphereObject;
+    eng::Ref<eng::GameObject> _textObject;
+    eng::AudioMixerGroup* _keySoundMixerGroup = nullptr;
+    eng::MaterialPtr _vertexMaterial;
+    eng::MaterialPtr _blinkingVertexMaterial;
+    eng::Ref<eng::MeshRenderer> _vertexRenderer;
+    SO_MeshState* _meshState = nullptr;
+    SO_VertexAnimationSettings* _animationSettings = nullptr;
+    FloatVariable* _playerScale = nullptr;
+    Vorn::Sound::SO_UiSounds* _sounds = nullptr;
+
+    int VertexID = 0;
+    std::vector<int> VertexConnections; // distinct model neighbours
+    std::vector<int> TrueConnections;   // neighbours joined by a true line
+    std::vector<int> FalseConnections;  // vertices joined by a false line
+
+    eng::Ref<eng::TextMesh> _textMesh; // absent once the vertex is closed off
+    glm::vec3 _sphereStartScale{1};
+    glm::vec3 _textStartScale{1};
+
+    // Further lines the vertex accepts.
+    int NumberIndicator() const;
+    bool Interacteable() const { return NumberIndicator() > 0; }
+    // Every model edge drawn, no false line, and every triangle around it complete.
+    bool IsVertexClosedOff() const;
+    // Shows the count, or retires the vertex once it is closed off.
+    void UpdateCounter();
+
+    void Inflate(bool state);
+    void PopDeflate();
+    void PlayKey();
+    void PlayLineConnectionSound();
+    void PlayConnectingToZeroSound();
+    void PlayBubbleSound();
+    eng::Routine Blink();
+    eng::Routine WarningBlink();
+    void BlinkVertex() { StartRoutine(Blink()); }
+    void WarningBlinkVertex() { StartRoutine(WarningBlink()); }
+    void AddConnection(int id);
+    void RemoveConnection(int id);
+
+    // True once the retire routine has been started.
+    bool IsRetired() const { return m_retired; }
+
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    bool IsVertexInIncompleteTriangle() const;
+    eng::Routine Retire();
+    eng::Routine PopIn(float delay);
+    void SetMaterial(const eng::MaterialPtr& material);
+
+    bool m_retired = false;
+};
+
+} // namespace Vorn::MeshScene
