@@ -26,6 +26,9 @@ std::string Usage() {
            "  --data-dir DIR      where saved progress lives\n"
            "                      (default $XDG_DATA_HOME/pelmora or ~/.local/share/pelmora)\n"
            "  --assets DIR        authored data to load (default: the game's assets folder)\n"
+           "  --model FILE        play a model file (glTF .gltf/.glb or OBJ); starts the puzzle scene\n"
+           "  --object NAME       play an authored puzzle object; starts the puzzle scene\n"
+           "  --autoplay          with --headless: a scripted player solves the puzzle\n"
            "  --screenshot FILE   with --headless: render the player's view to a PNG and exit\n"
            "  --width W --height H  size of the screenshot (default 1280x720)\n"
            "  --seconds S         seconds of fixed-step play before the screenshot (default 0)\n";
@@ -53,6 +56,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
+            o.sceneGiven = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--model") {
+            if (!value(o.model)) return r;
+        } else if (a == "--object") {
+            if (!value(o.object)) return r;
         } else if (a == "--frames") {
             if (!value(v)) return r;
             if (!ParseNumber(v, o.frames) || o.frames < 0) {
@@ -91,6 +101,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (!o.model.empty() && !o.object.empty()) r.error = "--model and --object cannot be used together";
     return r;
 }
 

@@ -14,12 +14,16 @@ struct Options {
     std::string scene = "Load";
     int frames = 90; // headless runs only
     std::uint64_t seed = 1;
-    std::string dataDir;  // empty: the player's data directory
-    std::string assetDir; // empty: PELMORA_ASSETS, else the built-in path
+    std::string dataDir;    // empty: the player's data directory
+    std::string assetDir;   // empty: PELMORA_ASSETS, else the built-in path
     std::string screenshot; // headless: write the player's view to this PNG
     int width = 1280;       // screenshot size
     int height = 720;
-    double seconds = 0; // screenshot: fixed-step play before the picture
+    double seconds = 0;    // screenshot: fixed-step play before the picture
+    bool autoplay = false; // headless: the scripted player solves the puzzle
+    std::string model;     // a model file to play (welded on load); starts "Main"
+    std::string object;    // an authored puzzle object to play, by asset name; starts "Main"
+    bool sceneGiven = false;
 };
 
 struct ParseResult {

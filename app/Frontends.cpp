@@ -6,8 +6,8 @@
 namespace app {
 
 int RunWindowed(Game& game, const Options& options) {
-    eng::Log::Warning("This build has no window yet; running the scene headless for " +
-                      std::to_string(options.frames) + " frames");
+    eng::Log::Warning("This build has no window yet; running the scene headless for " + std::to_string(options.frames) +
+                      " frames");
     return game.RunHeadless(options.frames);
 }
 

@@ -12,5 +12,8 @@ int RunWindowed(Game& game, const Options& options);
 // Plays `options.seconds` of fixed-step frames headless, renders the
 // player's view offscreen and writes it to `options.screenshot` as a PNG.
 int RunScreenshot(Game& game, const Options& options);
+// Headless: the scripted player solves the loaded puzzle; prints one line per
+// completed face and a summary. 0 when the puzzle was completed in time.
+int RunAutoplay(Game& game, const Options& options);
 
 } // namespace app

@@ -3,7 +3,11 @@
 #include "app/Frontends.h"
 
 #include "engine/base/Log.h"
+#include "engine/mesh/ModelLoader.h"
+#include "engine/mesh/Weld.h"
 #include "engine/xr/ScriptedXrBackend.h"
+#include "menu/SO_SceneObject.h"
+#include "menu/SO_SceneStarter.h"
 #include "scenes/Scenes.h"
 
 #include <cstdio>
@@ -56,10 +60,56 @@ bool Game::Init() {
     eng::SetPersistentStore(m_store.get());
 
     scenes::RegisterScenes(m_world, m_assets);
+    if (!ChoosePuzzle()) return false;
     if (!m_world.HasScene(m_options.scene)) {
         eng::Log::Error("Scene not found: " + m_options.scene);
         return false;
     }
+    return true;
+}
+
+bool Game::ChoosePuzzle() {
+    if (m_options.model.empty() && m_options.object.empty()) return true;
+    using Vorn::Menu::SO_SceneObject;
+    using Vorn::Menu::SO_SceneStarter;
+    SO_SceneObject* object = nullptr;
+    if (!m_options.model.empty()) {
+        eng::ModelLoadResult loaded = eng::LoadModel(m_options.model);
+        if (!loaded.mesh) {
+            eng::Log::Error(loaded.error);
+            return false;
+        }
+        for (const std::string& w : loaded.warnings) eng::Log::Warning(w);
+        // A file straight from a modelling program repeats positions per face.
+        std::vector<std::string> warnings;
+        eng::PrepareGameModel(*loaded.mesh, warnings);
+        for (const std::string& w : warnings) eng::Log::Warning(m_options.model + ": " + w);
+        if (loaded.mesh->TriangleCount() == 0) {
+            eng::Log::Error(m_options.model + ": no triangle left to play");
+            return false;
+        }
+        object = &m_assets.Create<SO_SceneObject>("model from the command line", [&](SO_SceneObject& o) {
+            o.ObjectName = std::filesystem::path(m_options.model).stem().string();
+            o.MeshObject = std::make_shared<eng::Mesh>(std::move(*loaded.mesh));
+            o.SkyColor = {0.45f, 0.62f, 0.86f, 1};
+            o.EndSkyColor = {0.25f, 0.45f, 0.8f, 1};
+            o.GroundColor = {0.28f, 0.3f, 0.36f, 1};
+            o.MeshColor = {0.95f, 0.6f, 0.3f, 1};
+            o.MeshStartColor = {0.85f, 0.82f, 0.78f, 1};
+        });
+    } else {
+        object = m_assets.Find<SO_SceneObject>(m_options.object);
+        if (!object) return false; // the database has logged it
+        if (!object->MeshObject) {
+            eng::Log::Error("Object " + m_options.object + " has no model to play");
+            return false;
+        }
+    }
+    auto* starter = m_assets.Find<SO_SceneStarter>("SceneStarter");
+    if (!starter) starter = &m_assets.Create<SO_SceneStarter>("SceneStarter");
+    starter->SceneObject = object;
+    starter->IsTutorial = false;
+    if (!m_options.sceneGiven) m_options.scene = "Main";
     return true;
 }
 
@@ -92,8 +142,13 @@ int Main(const std::vector<std::string>& args) {
     }
     Game game(o);
     if (!game.Init()) return 1;
-    if (!o.screenshot.empty()) return RunScreenshot(game, o);
-    if (!o.headless) return RunWindowed(game, o);
+    if (o.autoplay && !o.headless) {
+        std::fprintf(stderr, "pelmora: --autoplay needs --headless\n%s", Usage().c_str());
+        return 2;
+    }
+    if (!o.screenshot.empty()) return RunScreenshot(game, game.GetOptions());
+    if (o.autoplay) return RunAutoplay(game, game.GetOptions());
+    if (!o.headless) return RunWindowed(game, game.GetOptions());
     return game.RunHeadless(o.frames);
 }
 

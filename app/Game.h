@@ -26,10 +26,14 @@ public:
     int RunHeadless(int frames);
 
     eng::World& World() { return m_world; }
+    // The options as settled by Init (a --model or --object run starts "Main").
+    const Options& GetOptions() const { return m_options; }
     eng::AssetDatabase& Assets() { return m_assets; }
     const std::filesystem::path& AssetDirectory() const { return m_assetDir; }
 
 private:
+    bool ChoosePuzzle();
+
     Options m_options;
     // The world goes first: its scenes' components still reach assets (a
     // listener leaving its event) while they are torn down.

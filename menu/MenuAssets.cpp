@@ -33,7 +33,9 @@ void SO_SceneObject::Read(const eng::AssetReader& r) {
     PackSKU = r.String("PackSKU");
 }
 
-void SO_SceneObject::OnLoaded() { MeshObject = MeshOf(m_model); }
+void SO_SceneObject::OnLoaded() {
+    if (m_model) MeshObject = MeshOf(m_model); // objects made in code bring their own mesh
+}
 
 void SO_SceneStarter::Read(const eng::AssetReader& r) {
     MenuSceneStartingTime = r.Float("MenuSceneStartingTime", 3);

@@ -18,8 +18,8 @@ namespace Vorn::Menu {
 
 class SO_SceneObject final : public eng::DataAsset {
 public:
-    eng::MeshPtr MeshObject;          // the model to rebuild (welded)
-    std::string HelpMesh;             // name of the hint model's template; empty: none
+    eng::MeshPtr MeshObject; // the model to rebuild (welded)
+    std::string HelpMesh;    // name of the hint model's template; empty: none
     std::string ObjectName;
     glm::vec4 SkyColor{1};
     glm::vec4 EndSkyColor{1};

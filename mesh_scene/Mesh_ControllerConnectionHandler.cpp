@@ -233,7 +233,8 @@ void Mesh_ControllerConnectionHandler::OnTriggerLeave(eng::Collider& other) {
             _outVertex.Reset();
         }
         for (const auto& l : _listOfLinesInCollider)
-            if (Mesh_Line* line = l.get(); line && _meshState && _meshState->IsLineSelecteable(*line)) line->SelectLine();
+            if (Mesh_Line* line = l.get(); line && _meshState && _meshState->IsLineSelecteable(*line))
+                line->SelectLine();
     } else if (o.CompareTag("Line")) {
         auto* lineCollider = o.Get<Mesh_LineCollider>();
         Mesh_Line* line = lineCollider ? lineCollider->Line.get() : nullptr;

@@ -1,8 +1,8 @@
 #include "mesh_scene/Mesh_FaceUpdator.h"
 
 #include "engine/scene/World.h"
-#include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_Line.h"
+#include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/SO_MeshState.h"
 

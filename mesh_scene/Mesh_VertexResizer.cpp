@@ -27,7 +27,8 @@ void Mesh_ResizeLineRenderer::OnUpdate() {
 void Mesh_ResizeLineRenderer::Resize() {
     eng::LineRenderer* line = _lineRend.get();
     if (!line) return;
-    const float width = (_lineWidth ? _lineWidth->RuntimeValue : 0.01f) * (_playerScale ? _playerScale->RuntimeValue : 1.0f);
+    const float width =
+        (_lineWidth ? _lineWidth->RuntimeValue : 0.01f) * (_playerScale ? _playerScale->RuntimeValue : 1.0f);
     line->startWidth = width;
     line->endWidth = width;
 }

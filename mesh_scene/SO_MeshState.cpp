@@ -54,7 +54,9 @@ bool LineList::Remove(Mesh_Line& line) {
     return true;
 }
 
-bool LineList::Contains(const Mesh_Line& line) const { return m_list.Contains(eng::Ref<Mesh_Line>(const_cast<Mesh_Line&>(line))); }
+bool LineList::Contains(const Mesh_Line& line) const {
+    return m_list.Contains(eng::Ref<Mesh_Line>(const_cast<Mesh_Line&>(line)));
+}
 
 void LineList::Clear() {
     m_list.Clear();
@@ -202,8 +204,7 @@ void SO_MeshState::RemoveFromTriangleCompletionLists(Mesh_VertexData& vertex, in
     }
 }
 
-std::vector<int>
-SO_MeshState::GetListOfAdjacentVerticesNotPartOfCompleteTriangle(const Mesh_VertexData& vertex) const {
+std::vector<int> SO_MeshState::GetListOfAdjacentVerticesNotPartOfCompleteTriangle(const Mesh_VertexData& vertex) const {
     std::vector<int> out;
     for (int n : vertex.TrueConnections)
         if (!IsEdgeOfCompleteTriangle(n, vertex.VertexID)) out.push_back(n);

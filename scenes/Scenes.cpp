@@ -1,10 +1,14 @@
 #include "scenes/Scenes.h"
 
+#include "analytics/SO_AllData.h"
 #include "blackboard/BlackboardAssets.h"
 #include "core/CoreAssets.h"
 #include "core/Core_InputGetter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/scene/World.h"
+#include "menu/MenuAssets.h"
+#include "mesh_scene/MeshSceneAssets.h"
+#include "scenes/MainScene.h"
 
 namespace scenes {
 namespace {
@@ -25,10 +29,14 @@ void BuildLoad(eng::Scene& scene, eng::AssetDatabase& assets) {
 void RegisterAssetTypes(eng::AssetDatabase& assets) {
     RegisterBlackboardAssetTypes(assets);
     Vorn::Core::RegisterCoreAssetTypes(assets);
+    Vorn::Menu::RegisterMenuAssetTypes(assets);
+    Vorn::MeshScene::RegisterMeshSceneAssetTypes(assets);
+    assets.RegisterType<Vorn::Analytics::SO_AllData>("SO_AllData");
 }
 
 void RegisterScenes(eng::World& world, eng::AssetDatabase& assets) {
     world.RegisterScene("Load", [&assets](eng::Scene& s) { BuildLoad(s, assets); });
+    world.RegisterScene("Main", [&assets](eng::Scene& s) { BuildMainScene(s, assets); });
 }
 
 } // namespace scenes

@@ -16,8 +16,8 @@ public:
     SO_UiSounds* _sounds = nullptr;
     eng::Ref<eng::AudioSource> _source;
 
-    void PlayWarningSound();                    // at a random pitch from 0.2 to 1.5
-    void PlayTouchVertexSound(float velocity);  // louder the faster the hand moves
+    void PlayWarningSound();                   // at a random pitch from 0.2 to 1.5
+    void PlayTouchVertexSound(float velocity); // louder the faster the hand moves
     void PlayCreatingLine();
 
     void OnCreate() override;

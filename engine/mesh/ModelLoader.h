@@ -15,7 +15,8 @@
 // accessors may be unsigned byte, short or int; a primitive without indices
 // uses its vertices in order. Positions must be float VEC3. Byte strides and
 // sparse accessors are honoured; every read is checked against its buffer.
-// The mesh is named after the first drawn glTF mesh, else the file.
+// The mesh is named after the first drawn glTF mesh that has a name, else
+// the file.
 //
 // OBJ: every shape's faces, triangulated, in file order, over the file's
 // vertex list (so shared vertices stay shared). Points and lines are ignored.

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the object's MeshFilter mesh with a material. The main colour
-// ("_Color") fills the faces, flat-shaded.
+// ("_Color") fills the faces, flat-shaded. Only faces turned to the viewer
+// are drawn (see CameraView.h for which way a triangle faces) unless the
+// renderer is two-sided or the material's "_Cull" float is set to 0.
 #include "engine/scene/Component.h"
 #include "engine/scene/Material.h"
 
@@ -12,6 +14,7 @@ public:
     explicit MeshRenderer(MaterialPtr m) : material(std::move(m)) {}
     MaterialPtr material;
     bool castShadows = false;
+    bool twoSided = false; // draw back faces too
 };
 
 } // namespace eng

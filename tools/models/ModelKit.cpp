@@ -363,6 +363,13 @@ glm::mat4 About(glm::vec3 pivot, const glm::mat4& transform) {
     return glm::translate(glm::mat4(1.0f), pivot) * transform * glm::translate(glm::mat4(1.0f), -pivot);
 }
 
+glm::mat4 ScaleAlong(glm::vec3 axis, float factor) {
+    glm::mat4 m(1.0f);
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) m[c][r] += (factor - 1.0f) * axis[r] * axis[c];
+    return m;
+}
+
 void MoveVertices(PolyMesh& mesh, const std::function<bool(glm::vec3)>& select,
                   const std::function<glm::vec3(glm::vec3)>& move) {
     for (glm::vec3& v : mesh.vertices)

@@ -108,6 +108,8 @@ void SubdivideTriangles(PolyMesh& mesh, bool sphere);
 void Transform(PolyMesh& mesh, const glm::mat4& transform);
 // `transform` applied about `pivot` instead of the origin.
 glm::mat4 About(glm::vec3 pivot, const glm::mat4& transform);
+// Scales by `factor` along the unit vector `axis` only (about the origin).
+glm::mat4 ScaleAlong(glm::vec3 axis, float factor);
 // Moves every vertex for which `select` holds through `move`.
 void MoveVertices(PolyMesh& mesh, const std::function<bool(glm::vec3)>& select,
                   const std::function<glm::vec3(glm::vec3)>& move);
@@ -126,7 +128,7 @@ std::vector<int> Triangulate(const std::vector<glm::vec2>& polygon);
 struct Finish {
     float extent = 0.5f;  // largest side of the bounding box after sizing; 0 keeps the size
     bool centre = true;   // moves the bounding box centre to the origin
-    float grid = 1.0e-5f; // positions are rounded to this grid (metres)
+    float grid = 1.0e-4f; // positions are rounded to this grid (metres)
 };
 
 // Welds vertices at equal positions, triangulates each face and sizes the

@@ -1,0 +1,95 @@
+#pragma once
+// The scripted player: solves the loaded puzzle the way a person would, only
+// by moving the simulated hand devices and pressing and releasing their
+// buttons, so that the real triggers, connection handlers and lines do all
+// the work. In a seeded order it draws every edge of the model, with some
+// multi-vertex streaks and a few false lines that it then deletes (once by
+// touching a vertex, once by touching the line).
+#include "engine/base/Random.h"
+#include "engine/xr/ScriptedXrBackend.h"
+
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+namespace eng {
+class World;
+}
+namespace Vorn::MeshScene {
+class SO_MeshState;
+class Mesh_VertexData;
+} // namespace Vorn::MeshScene
+
+namespace app {
+
+class AutoPlayer {
+public:
+    struct Stats {
+        int lines = 0;      // lines made, true and false
+        int falseLines = 0; // of which false
+        int strokes = 0;
+    };
+
+    // `out` receives one line per completed face (may be null).
+    AutoPlayer(eng::World& world, eng::ScriptedXrBackend& xr, Vorn::MeshScene::SO_MeshState& state, std::uint64_t seed,
+               std::FILE* out);
+
+    // Sets the devices for the coming frame. Call before every World::Step.
+    void BeforeFrame();
+    // Reports faces completed by the frame. Call after every World::Step.
+    void AfterFrame();
+    bool IsComplete() const;
+    int CompleteFaces() const;
+    int TotalFaces() const;
+    const Stats& GetStats() const { return m_stats; }
+
+private:
+    enum class Kind { Move, Press, Release, Wait, Check };
+    struct Step {
+        Kind kind = Kind::Wait;
+        eng::XrNode hand = eng::XrNode::RightHand;
+        glm::vec3 position{0};
+        eng::XrButton button = eng::XrButton::Trigger;
+        int frames = 0;
+        std::vector<int> path; // Check: the vertices joined, in order
+        bool falseLine = false;
+    };
+    void Plan();
+    void PlanStroke(const std::vector<int>& path, bool falseLine);
+    void PlanDeleteAtVertex(int vertex);
+    void PlanDeleteAtLine(int a, int b);
+    void MoveTouchRelease(eng::XrNode hand, glm::vec3 at, eng::XrButton button);
+    void Push(Step s) { m_steps.push_back(std::move(s)); }
+    void Move(eng::XrNode hand, glm::vec3 p);
+    void Wait(int frames);
+    glm::vec3 VertexPosition(int id) const;
+    glm::vec3 FreePoint(eng::XrNode hand) const;
+    Vorn::MeshScene::Mesh_VertexData* Vertex(int id) const;
+    int Undrawn(const Vorn::MeshScene::Mesh_VertexData& v) const;
+    bool Joined(int a, int b) const;
+    int PickOpenVertex();
+    eng::XrNode PickHand();
+
+    eng::World& m_world;
+    eng::ScriptedXrBackend& m_xr;
+    Vorn::MeshScene::SO_MeshState& m_state;
+    eng::Random m_random;
+    std::FILE* m_out;
+    std::deque<Step> m_steps;
+    std::vector<int> m_open; // vertices that may still have undrawn edges
+    bool m_openBuilt = false;
+    std::size_t m_reported = 0; // slots of CompleteTriangles reported
+    int m_reportedFaces = 0;
+    std::vector<std::pair<int, int>> m_falsePairs; // false lines drawn, to delete
+    int m_falseLinesPlanned = 0;
+    int m_falseLineBudget = 0;
+    int m_deleteKind = 0;
+    int m_strokesSinceFalse = 0;
+    int m_startFrames = 0;
+    Stats m_stats;
+};
+
+} // namespace app

@@ -1,0 +1,62 @@
+#include "analytics/SO_AllData.h"
+#include "app/AutoPlayer.h"
+#include "app/Frontends.h"
+#include "app/Game.h"
+#include "engine/base/Log.h"
+#include "engine/xr/XrInput.h"
+#include "mesh_scene/SO_MeshState.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace app {
+
+int RunAutoplay(Game& game, const Options& options) {
+    auto* xr = dynamic_cast<eng::ScriptedXrBackend*>(&game.World().Input().Backend());
+    auto* state = game.Assets().Find<Vorn::MeshScene::SO_MeshState>("MeshState");
+    if (!xr || !state) {
+        eng::Log::Error("The scripted player needs a headless run and the MeshState asset");
+        return 1;
+    }
+    eng::World& world = game.World();
+    world.LoadScene(options.scene);
+    constexpr float kFrame = 1.0f / 90.0f;
+    world.Step(kFrame); // builds the scene and the puzzle
+    AutoPlayer player(world, *xr, *state, options.seed, stdout);
+    const long edges = static_cast<long>(state->Triangles->size()) * 3 / 2 + 1;
+    const long frameLimit = 2000 + edges * 120;
+    std::vector<double> frameMicros;
+    frameMicros.reserve(static_cast<std::size_t>(std::min(frameLimit, 2'000'000L)));
+    long frames = 1;
+    while (!player.IsComplete() && frames < frameLimit && !world.QuitRequested()) {
+        player.BeforeFrame();
+        const auto t0 = std::chrono::steady_clock::now();
+        world.Step(kFrame);
+        const auto t1 = std::chrono::steady_clock::now();
+        frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        player.AfterFrame();
+        ++frames;
+    }
+    // A few more frames, so the completion's own reactions run.
+    for (int i = 0; i < 10 && !world.QuitRequested(); ++i) world.Step(kFrame);
+
+    std::sort(frameMicros.begin(), frameMicros.end());
+    const auto at = [&](double q) {
+        if (frameMicros.empty()) return 0.0;
+        return frameMicros[std::min(frameMicros.size() - 1, static_cast<std::size_t>(q * (frameMicros.size() - 1)))];
+    };
+    const auto& stats = player.GetStats();
+    const int deletes = [&] {
+        auto* data = game.Assets().Find<Vorn::Analytics::SO_AllData>("AllData");
+        return data ? data->NumberOfLineDeletes : 0;
+    }();
+    std::printf("frame_us: median=%.0f p99=%.0f\n", at(0.5), at(0.99));
+    const bool complete = player.IsComplete();
+    std::printf("%s: faces=%d/%d lines=%d false_lines=%d deletes=%d frames=%ld\n", complete ? "complete" : "incomplete",
+                player.CompleteFaces(), player.TotalFaces(), stats.lines, stats.falseLines, deletes, frames);
+    std::fflush(stdout);
+    return complete ? 0 : 1;
+}
+
+} // namespace app

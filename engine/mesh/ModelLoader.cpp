@@ -1,0 +1,606 @@
+#include "engine/mesh/ModelLoader.h"
+
+#include <tiny_gltf.h>
+#include <tiny_obj_loader.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Trim(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    return text.substr(start);
+}
+
+bool Finite(const glm::vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// a * b + c, false on overflow.
+bool MulAdd(std::size_t a, std::size_t b, std::size_t c, std::size_t& out) {
+    std::size_t product = 0;
+    return !__builtin_mul_overflow(a, b, &product) && !__builtin_add_overflow(product, c, &out);
+}
+
+// Accessors without a buffer view hold zeros; a file could claim any count.
+constexpr std::size_t kMaxUnbackedElements = std::size_t{1} << 26;
+
+int ComponentSize(int componentType) {
+    switch (componentType) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+    case TINYGLTF_COMPONENT_TYPE_INT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+    case TINYGLTF_COMPONENT_TYPE_DOUBLE: return 8;
+    default: return 0;
+    }
+}
+
+int ComponentCount(int type) {
+    switch (type) {
+    case TINYGLTF_TYPE_SCALAR: return 1;
+    case TINYGLTF_TYPE_VEC2: return 2;
+    case TINYGLTF_TYPE_VEC3: return 3;
+    case TINYGLTF_TYPE_VEC4: return 4;
+    case TINYGLTF_TYPE_MAT2: return 4;
+    case TINYGLTF_TYPE_MAT3: return 9;
+    case TINYGLTF_TYPE_MAT4: return 16;
+    default: return 0;
+    }
+}
+
+std::uint32_t ReadUnsigned(const unsigned char* at, int size) {
+    if (size == 1) return *at;
+    if (size == 2) {
+        std::uint16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, at, 4);
+    return v;
+}
+
+// Turns a parsed glTF model into one mesh, checking every reference and
+// every byte range before reading it.
+class GltfReader {
+public:
+    GltfReader(const tinygltf::Model& model, std::vector<std::string>& warnings)
+        : m_model(model), m_warnings(warnings) {}
+
+    bool Read(Mesh& mesh, std::string& error) {
+        if (!DrawScene(mesh)) {
+            error = m_error;
+            return false;
+        }
+        if (m_skipped > 0)
+            m_warnings.push_back("skipped " + std::to_string(m_skipped) + " point or line primitives");
+        if (mesh.positions.empty()) {
+            error = m_skipped > 0 ? "no triangles: the drawn primitives are all points or lines"
+                                  : "empty mesh: no node draws any vertices";
+            return false;
+        }
+        if (mesh.indices.empty()) {
+            error = m_skipped > 0 ? "no triangles: the drawn primitives are all points or lines"
+                                  : "no triangles in the drawn primitives";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool Fail(std::string message) {
+        m_error = std::move(message);
+        return false;
+    }
+
+    bool DrawScene(Mesh& mesh) {
+        std::vector<int> roots;
+        if (!m_model.scenes.empty()) {
+            int scene = m_model.defaultScene >= 0 ? m_model.defaultScene : 0;
+            if (static_cast<std::size_t>(scene) >= m_model.scenes.size())
+                return Fail("the default scene " + std::to_string(scene) + " does not exist");
+            roots = m_model.scenes[static_cast<std::size_t>(scene)].nodes;
+        } else {
+            std::vector<char> isChild(m_model.nodes.size(), 0);
+            for (const tinygltf::Node& node : m_model.nodes)
+                for (int child : node.children)
+                    if (child >= 0 && static_cast<std::size_t>(child) < isChild.size())
+                        isChild[static_cast<std::size_t>(child)] = 1;
+            for (std::size_t n = 0; n < m_model.nodes.size(); ++n)
+                if (!isChild[n]) roots.push_back(static_cast<int>(n));
+        }
+
+        // Depth first with an explicit stack: a file may nest deeply.
+        struct Visit {
+            int node;
+            glm::dmat4 parent;
+        };
+        std::vector<Visit> stack;
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, glm::dmat4(1.0)});
+        std::vector<char> visited(m_model.nodes.size(), 0);
+        while (!stack.empty()) {
+            const Visit visit = stack.back();
+            stack.pop_back();
+            if (visit.node < 0 || static_cast<std::size_t>(visit.node) >= m_model.nodes.size())
+                return Fail("node " + std::to_string(visit.node) + " does not exist");
+            if (visited[static_cast<std::size_t>(visit.node)])
+                return Fail("node " + std::to_string(visit.node) +
+                            " is reached twice; the node hierarchy must be a tree");
+            visited[static_cast<std::size_t>(visit.node)] = 1;
+            const tinygltf::Node& node = m_model.nodes[static_cast<std::size_t>(visit.node)];
+            glm::dmat4 world;
+            if (!LocalTransform(node, visit.node, world)) return false;
+            world = visit.parent * world;
+            if (node.mesh >= 0 && !DrawMesh(node.mesh, world, mesh)) return false;
+            for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back({*it, world});
+        }
+        return true;
+    }
+
+    bool LocalTransform(const tinygltf::Node& node, int index, glm::dmat4& out) {
+        const std::string where = "node " + std::to_string(index);
+        if (!node.matrix.empty()) {
+            if (node.matrix.size() != 16) return Fail(where + " has a matrix of " + std::to_string(node.matrix.size()) + " numbers, not 16");
+            out = glm::make_mat4(node.matrix.data());
+            return true;
+        }
+        glm::dvec3 translation(0.0), scale(1.0);
+        glm::dquat rotation(1.0, 0.0, 0.0, 0.0);
+        if (!node.translation.empty()) {
+            if (node.translation.size() != 3) return Fail(where + " has a translation that is not 3 numbers");
+            translation = glm::make_vec3(node.translation.data());
+        }
+        if (!node.rotation.empty()) {
+            if (node.rotation.size() != 4) return Fail(where + " has a rotation that is not 4 numbers");
+            rotation = glm::dquat(node.rotation[3], node.rotation[0], node.rotation[1], node.rotation[2]);
+        }
+        if (!node.scale.empty()) {
+            if (node.scale.size() != 3) return Fail(where + " has a scale that is not 3 numbers");
+            scale = glm::make_vec3(node.scale.data());
+        }
+        glm::dmat4 m = glm::mat4_cast(rotation);
+        m[0] *= scale.x;
+        m[1] *= scale.y;
+        m[2] *= scale.z;
+        m[3] = glm::dvec4(translation, 1.0);
+        out = m;
+        return true;
+    }
+
+    bool DrawMesh(int meshIndex, const glm::dmat4& transform, Mesh& mesh) {
+        if (static_cast<std::size_t>(meshIndex) >= m_model.meshes.size())
+            return Fail("mesh " + std::to_string(meshIndex) + " does not exist");
+        const tinygltf::Mesh& source = m_model.meshes[static_cast<std::size_t>(meshIndex)];
+        if (mesh.name.empty() && !source.name.empty()) mesh.name = source.name;
+        for (std::size_t p = 0; p < source.primitives.size(); ++p) {
+            const std::string where = "primitive " + std::to_string(p) + " of mesh " + std::to_string(meshIndex) +
+                                      (source.name.empty() ? "" : " '" + source.name + "'");
+            if (!DrawPrimitive(source.primitives[p], where, transform, mesh)) return false;
+        }
+        return true;
+    }
+
+    bool DrawPrimitive(const tinygltf::Primitive& primitive, const std::string& where, const glm::dmat4& transform,
+                       Mesh& mesh) {
+        const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
+        switch (mode) {
+        case TINYGLTF_MODE_POINTS:
+        case TINYGLTF_MODE_LINE:
+        case TINYGLTF_MODE_LINE_LOOP:
+        case TINYGLTF_MODE_LINE_STRIP: ++m_skipped; return true;
+        case TINYGLTF_MODE_TRIANGLES:
+        case TINYGLTF_MODE_TRIANGLE_STRIP:
+        case TINYGLTF_MODE_TRIANGLE_FAN: break;
+        default: return Fail(where + " has the unknown mode " + std::to_string(mode));
+        }
+
+        const auto position = primitive.attributes.find("POSITION");
+        if (position == primitive.attributes.end()) return Fail(where + " has no POSITION attribute");
+        std::vector<unsigned char> bytes;
+        const std::string positionsWhere = "the POSITION accessor of " + where;
+        if (!ReadAccessor(position->second, positionsWhere, bytes)) return false;
+        const tinygltf::Accessor& positions = m_model.accessors[static_cast<std::size_t>(position->second)];
+        if (positions.type != TINYGLTF_TYPE_VEC3 || positions.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+            return Fail(positionsWhere + " must hold float VEC3 values");
+        const std::size_t vertexCount = positions.count;
+
+        std::vector<std::uint32_t> order;
+        if (primitive.indices >= 0) {
+            const std::string indicesWhere = "the index accessor of " + where;
+            std::vector<unsigned char> indexBytes;
+            if (!ReadAccessor(primitive.indices, indicesWhere, indexBytes)) return false;
+            const tinygltf::Accessor& indices = m_model.accessors[static_cast<std::size_t>(primitive.indices)];
+            const int size = ComponentSize(indices.componentType);
+            if (indices.type != TINYGLTF_TYPE_SCALAR ||
+                (indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                 indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+                 indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+                return Fail(indicesWhere + " must hold unsigned byte, short or int scalars");
+            order.resize(indices.count);
+            for (std::size_t k = 0; k < indices.count; ++k) {
+                order[k] = ReadUnsigned(indexBytes.data() + k * static_cast<std::size_t>(size), size);
+                if (order[k] >= vertexCount)
+                    return Fail(where + ": index " + std::to_string(order[k]) + " names no vertex (there are " +
+                                std::to_string(vertexCount) + ")");
+            }
+        } else {
+            if (vertexCount > std::numeric_limits<std::uint32_t>::max())
+                return Fail(where + " has too many vertices");
+            order.resize(vertexCount);
+            for (std::size_t k = 0; k < vertexCount; ++k) order[k] = static_cast<std::uint32_t>(k);
+        }
+
+        const std::size_t base = mesh.positions.size();
+        if (base + vertexCount > std::numeric_limits<std::uint32_t>::max())
+            return Fail(where + " makes the model too large for 32-bit indices");
+        const bool identity = transform == glm::dmat4(1.0);
+        for (std::size_t v = 0; v < vertexCount; ++v) {
+            glm::vec3 p;
+            std::memcpy(&p[0], bytes.data() + v * 12, 12);
+            if (!Finite(p))
+                return Fail(positionsWhere + ": vertex " + std::to_string(v) + " has a NaN or infinite coordinate");
+            if (!identity) {
+                p = glm::vec3(transform * glm::dvec4(glm::dvec3(p), 1.0));
+                if (!Finite(p))
+                    return Fail(where + ": vertex " + std::to_string(v) +
+                                " is not finite after its node transform");
+            }
+            mesh.positions.push_back(p);
+        }
+
+        const auto offset = static_cast<std::uint32_t>(base);
+        auto add = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+            mesh.indices.insert(mesh.indices.end(), {offset + a, offset + b, offset + c});
+        };
+        if (mode == TINYGLTF_MODE_TRIANGLES) {
+            for (std::size_t k = 0; k + 2 < order.size(); k += 3) add(order[k], order[k + 1], order[k + 2]);
+            if (order.size() % 3 != 0)
+                m_warnings.push_back(where + ": ignored " + std::to_string(order.size() % 3) +
+                                     " indices after the last whole triangle");
+        } else if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+            // Every other triangle of a strip is flipped to keep the winding.
+            for (std::size_t k = 0; k + 2 < order.size(); ++k) {
+                if (k % 2 == 0)
+                    add(order[k], order[k + 1], order[k + 2]);
+                else
+                    add(order[k], order[k + 2], order[k + 1]);
+            }
+        } else {
+            for (std::size_t k = 1; k + 1 < order.size(); ++k) add(order[k], order[k + 1], order[0]);
+        }
+        return true;
+    }
+
+    // The bytes of one buffer view, after checking that it lies in its buffer.
+    bool ViewBytes(int viewIndex, const std::string& where, const unsigned char*& data, std::size_t& size) {
+        if (viewIndex < 0 || static_cast<std::size_t>(viewIndex) >= m_model.bufferViews.size())
+            return Fail(where + " names bufferView " + std::to_string(viewIndex) + ", which does not exist");
+        const tinygltf::BufferView& view = m_model.bufferViews[static_cast<std::size_t>(viewIndex)];
+        if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= m_model.buffers.size())
+            return Fail("bufferView " + std::to_string(viewIndex) + " names buffer " + std::to_string(view.buffer) +
+                        ", which does not exist");
+        const std::vector<unsigned char>& buffer = m_model.buffers[static_cast<std::size_t>(view.buffer)].data;
+        std::size_t end = 0;
+        if (!MulAdd(1, view.byteOffset, view.byteLength, end) || end > buffer.size())
+            return Fail("bufferView " + std::to_string(viewIndex) + " (bytes " + std::to_string(view.byteOffset) +
+                        " to " + std::to_string(view.byteOffset + view.byteLength) + ") runs past the end of buffer " +
+                        std::to_string(view.buffer) + " (" + std::to_string(buffer.size()) + " bytes)");
+        data = buffer.data() + view.byteOffset;
+        size = view.byteLength;
+        return true;
+    }
+
+    // Reads accessor `index` into tightly packed elements (count times the
+    // element size), from its buffer view or zeros, with sparse values applied.
+    bool ReadAccessor(int index, const std::string& where, std::vector<unsigned char>& out) {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_model.accessors.size())
+            return Fail(where + " is accessor " + std::to_string(index) + ", which does not exist");
+        const tinygltf::Accessor& accessor = m_model.accessors[static_cast<std::size_t>(index)];
+        const std::string name = where + " (accessor " + std::to_string(index) + ")";
+        const int componentSize = ComponentSize(accessor.componentType);
+        const int components = ComponentCount(accessor.type);
+        if (componentSize == 0 || components == 0) return Fail(name + " has an unknown component type or type");
+        const std::size_t element = static_cast<std::size_t>(componentSize) * static_cast<std::size_t>(components);
+        const std::size_t count = accessor.count;
+
+        if (accessor.bufferView >= 0) {
+            const unsigned char* data = nullptr;
+            std::size_t size = 0;
+            if (!ViewBytes(accessor.bufferView, name, data, size)) return false;
+            const std::size_t viewStride = m_model.bufferViews[static_cast<std::size_t>(accessor.bufferView)].byteStride;
+            const std::size_t stride = viewStride != 0 ? viewStride : element;
+            if (stride < element)
+                return Fail(name + ": byteStride " + std::to_string(stride) + " is smaller than its " +
+                            std::to_string(element) + "-byte elements");
+            std::size_t end = 0;
+            if (count > 0 && (!MulAdd(count - 1, stride, accessor.byteOffset, end) || !MulAdd(1, end, element, end) ||
+                              end > size))
+                return Fail(name + ": " + std::to_string(count) + " elements from byte " +
+                            std::to_string(accessor.byteOffset) + " run past the end of bufferView " +
+                            std::to_string(accessor.bufferView) + " (" + std::to_string(size) + " bytes)");
+            out.resize(count * element);
+            if (stride == element) {
+                if (count > 0) std::memcpy(out.data(), data + accessor.byteOffset, count * element);
+            } else {
+                for (std::size_t e = 0; e < count; ++e)
+                    std::memcpy(out.data() + e * element, data + accessor.byteOffset + e * stride, element);
+            }
+        } else {
+            if (count > kMaxUnbackedElements) return Fail(name + " has no bufferView and too many elements");
+            out.assign(count * element, 0);
+        }
+
+        if (!accessor.sparse.isSparse) return true;
+        const auto& sparse = accessor.sparse;
+        const std::string sparseName = name + " sparse";
+        if (sparse.count < 0 || static_cast<std::size_t>(sparse.count) > count)
+            return Fail(sparseName + " count " + std::to_string(sparse.count) + " is out of range");
+        const int indexSize = ComponentSize(sparse.indices.componentType);
+        if (sparse.indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+            sparse.indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+            sparse.indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+            return Fail(sparseName + " indices must be unsigned byte, short or int");
+        if (sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0)
+            return Fail(sparseName + " has a negative byteOffset");
+        const auto sparseCount = static_cast<std::size_t>(sparse.count);
+        const unsigned char* indexData = nullptr;
+        const unsigned char* valueData = nullptr;
+        std::size_t indexViewSize = 0, valueSize = 0, end = 0;
+        if (!ViewBytes(sparse.indices.bufferView, sparseName + " indices", indexData, indexViewSize)) return false;
+        if (!MulAdd(sparseCount, static_cast<std::size_t>(indexSize), static_cast<std::size_t>(sparse.indices.byteOffset),
+                    end) ||
+            end > indexViewSize)
+            return Fail(sparseName + " indices run past the end of bufferView " +
+                        std::to_string(sparse.indices.bufferView));
+        if (!ViewBytes(sparse.values.bufferView, sparseName + " values", valueData, valueSize)) return false;
+        if (!MulAdd(sparseCount, element, static_cast<std::size_t>(sparse.values.byteOffset), end) || end > valueSize)
+            return Fail(sparseName + " values run past the end of bufferView " +
+                        std::to_string(sparse.values.bufferView));
+        indexData += sparse.indices.byteOffset;
+        valueData += sparse.values.byteOffset;
+        for (std::size_t s = 0; s < sparseCount; ++s) {
+            const std::uint32_t target = ReadUnsigned(indexData + s * static_cast<std::size_t>(indexSize), indexSize);
+            if (target >= count)
+                return Fail(sparseName + " index " + std::to_string(target) + " names no element (there are " +
+                            std::to_string(count) + ")");
+            std::memcpy(out.data() + target * element, valueData + s * element, element);
+        }
+        return true;
+    }
+
+    const tinygltf::Model& m_model;
+    std::vector<std::string>& m_warnings;
+    std::string m_error;
+    int m_skipped = 0;
+};
+
+// Images are never needed; this keeps tinygltf from decoding them.
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+    return true;
+}
+
+bool LoadGltf(const fs::path& file, bool binary, Mesh& mesh, std::vector<std::string>& warnings, std::string& error) {
+    tinygltf::TinyGLTF loader;
+    loader.SetImageLoader(&SkipImage, nullptr);
+    tinygltf::Model model;
+    std::string gltfError, gltfWarning;
+    const bool parsed = binary ? loader.LoadBinaryFromFile(&model, &gltfError, &gltfWarning, file.string())
+                               : loader.LoadASCIIFromFile(&model, &gltfError, &gltfWarning, file.string());
+    if (!Trim(gltfWarning).empty()) warnings.push_back(Trim(gltfWarning));
+    if (!parsed) {
+        error = Trim(gltfError).empty() ? "not a valid glTF file" : Trim(gltfError);
+        return false;
+    }
+    return GltfReader(model, warnings).Read(mesh, error);
+}
+
+bool LoadObj(const fs::path& file, Mesh& mesh, std::vector<std::string>& warnings, std::string& error) {
+    tinyobj::ObjReaderConfig config;
+    config.triangulate = true;
+    config.vertex_color = false;
+    config.mtl_search_path = file.parent_path().string();
+    tinyobj::ObjReader reader;
+    const bool parsed = reader.ParseFromFile(file.string(), config);
+    if (!Trim(reader.Warning()).empty()) warnings.push_back(Trim(reader.Warning()));
+    if (!parsed) {
+        error = Trim(reader.Error()).empty() ? "not a valid OBJ file" : Trim(reader.Error());
+        return false;
+    }
+    const std::vector<tinyobj::real_t>& coords = reader.GetAttrib().vertices;
+    const std::size_t vertexCount = coords.size() / 3;
+    if (vertexCount > std::numeric_limits<std::uint32_t>::max()) {
+        error = "too many vertices";
+        return false;
+    }
+    mesh.positions.resize(vertexCount);
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        mesh.positions[v] = glm::vec3(coords[3 * v], coords[3 * v + 1], coords[3 * v + 2]);
+        if (!Finite(mesh.positions[v])) {
+            error = "vertex " + std::to_string(v + 1) + " has a NaN or infinite coordinate";
+            return false;
+        }
+    }
+    for (const tinyobj::shape_t& shape : reader.GetShapes()) {
+        const std::vector<tinyobj::index_t>& corners = shape.mesh.indices;
+        std::size_t at = 0;
+        for (const unsigned int faceSize : shape.mesh.num_face_vertices) {
+            if (at + faceSize > corners.size()) {
+                error = "shape '" + shape.name + "' has faces past the end of its index list";
+                return false;
+            }
+            for (std::size_t k = at; k < at + faceSize; ++k) {
+                const int v = corners[k].vertex_index;
+                if (v < 0 || static_cast<std::size_t>(v) >= vertexCount) {
+                    error = "a face of shape '" + shape.name + "' names vertex " + std::to_string(v + 1) +
+                            ", which does not exist (there are " + std::to_string(vertexCount) + ")";
+                    return false;
+                }
+            }
+            for (std::size_t k = 1; k + 1 < faceSize; ++k)
+                mesh.indices.insert(mesh.indices.end(), {static_cast<std::uint32_t>(corners[at].vertex_index),
+                                                         static_cast<std::uint32_t>(corners[at + k].vertex_index),
+                                                         static_cast<std::uint32_t>(corners[at + k + 1].vertex_index)});
+            at += faceSize;
+        }
+    }
+    if (mesh.positions.empty()) {
+        error = "empty mesh: no vertices";
+        return false;
+    }
+    if (mesh.indices.empty()) {
+        error = "no triangles (no faces)";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ModelLoadResult LoadModel(const fs::path& file) {
+    ModelLoadResult result;
+    const std::string name = file.string();
+    auto fail = [&](const std::string& message) {
+        result.mesh.reset();
+        result.error = name + ": " + message;
+        return std::move(result);
+    };
+    const std::string extension = Lower(file.extension().string());
+    if (extension != ".gltf" && extension != ".glb" && extension != ".obj")
+        return fail("unknown model file extension '" + file.extension().string() + "' (expected .gltf, .glb or .obj)");
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return fail("no such file");
+    if (fs::is_directory(file, ec)) return fail("is a directory, not a model file");
+    if (!std::ifstream(file, std::ios::binary).good()) return fail("cannot be read");
+
+    Mesh mesh;
+    std::vector<std::string> warnings;
+    std::string error;
+    bool loaded = false;
+    try {
+        loaded = extension == ".obj" ? LoadObj(file, mesh, warnings, error)
+                                     : LoadGltf(file, extension == ".glb", mesh, warnings, error);
+    } catch (const std::exception& e) {
+        error = std::string("cannot be loaded: ") + e.what();
+    } catch (...) {
+        error = "cannot be loaded";
+    }
+    for (std::string& warning : warnings) result.warnings.push_back(name + ": " + warning);
+    if (!loaded) return fail(error);
+    if (mesh.name.empty()) mesh.name = file.stem().string();
+    mesh.MarkChanged();
+    result.mesh = std::move(mesh);
+    return result;
+}
+
+bool SaveGltf(const Mesh& mesh, const fs::path& file, std::string* error) {
+    const std::string name = file.string();
+    auto fail = [&](const std::string& message) {
+        if (error) *error = name + ": " + message;
+        return false;
+    };
+    const std::string extension = Lower(file.extension().string());
+    if (extension != ".gltf" && extension != ".glb")
+        return fail("unknown glTF file extension '" + file.extension().string() + "' (expected .gltf or .glb)");
+    if (mesh.positions.empty()) return fail("cannot save an empty mesh");
+    if (mesh.indices.empty() || mesh.indices.size() % 3 != 0)
+        return fail("cannot save a mesh without whole triangles (" + std::to_string(mesh.indices.size()) +
+                    " indices)");
+    for (const std::uint32_t index : mesh.indices)
+        if (index >= mesh.positions.size())
+            return fail("index " + std::to_string(index) + " names no vertex (there are " +
+                        std::to_string(mesh.positions.size()) + ")");
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const glm::vec3& p : mesh.positions) {
+        if (!Finite(p)) return fail("cannot save a NaN or infinite position");
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+
+    try {
+        tinygltf::Model model;
+        model.asset.version = "2.0";
+        model.asset.generator = "Pelmora";
+        const std::size_t positionBytes = mesh.positions.size() * sizeof(glm::vec3);
+        const std::size_t indexBytes = mesh.indices.size() * sizeof(std::uint32_t);
+        tinygltf::Buffer buffer;
+        buffer.data.resize(positionBytes + indexBytes);
+        std::memcpy(buffer.data.data(), mesh.positions.data(), positionBytes);
+        std::memcpy(buffer.data.data() + positionBytes, mesh.indices.data(), indexBytes);
+        model.buffers.push_back(std::move(buffer));
+
+        tinygltf::BufferView positionView;
+        positionView.buffer = 0;
+        positionView.byteOffset = 0;
+        positionView.byteLength = positionBytes;
+        positionView.target = TINYGLTF_TARGET_ARRAY_BUFFER;
+        tinygltf::BufferView indexView;
+        indexView.buffer = 0;
+        indexView.byteOffset = positionBytes;
+        indexView.byteLength = indexBytes;
+        indexView.target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
+        model.bufferViews = {positionView, indexView};
+
+        tinygltf::Accessor positions;
+        positions.bufferView = 0;
+        positions.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+        positions.type = TINYGLTF_TYPE_VEC3;
+        positions.count = mesh.positions.size();
+        positions.minValues = {lo.x, lo.y, lo.z};
+        positions.maxValues = {hi.x, hi.y, hi.z};
+        tinygltf::Accessor indices;
+        indices.bufferView = 1;
+        indices.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+        indices.type = TINYGLTF_TYPE_SCALAR;
+        indices.count = mesh.indices.size();
+        model.accessors = {positions, indices};
+
+        tinygltf::Primitive primitive;
+        primitive.attributes["POSITION"] = 0;
+        primitive.indices = 1;
+        primitive.mode = TINYGLTF_MODE_TRIANGLES;
+        tinygltf::Mesh gltfMesh;
+        gltfMesh.name = mesh.name;
+        gltfMesh.primitives.push_back(primitive);
+        model.meshes.push_back(std::move(gltfMesh));
+        tinygltf::Node node;
+        node.mesh = 0;
+        node.name = mesh.name;
+        model.nodes.push_back(std::move(node));
+        tinygltf::Scene scene;
+        scene.nodes = {0};
+        model.scenes.push_back(std::move(scene));
+        model.defaultScene = 0;
+
+        tinygltf::TinyGLTF writer;
+        if (!writer.WriteGltfSceneToFile(&model, name, true, true, true, extension == ".glb"))
+            return fail("cannot be written");
+    } catch (const std::exception& e) {
+        return fail(std::string("cannot be written: ") + e.what());
+    }
+    return true;
+}
+
+} // namespace eng

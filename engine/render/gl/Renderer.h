@@ -1,0 +1,120 @@
+#pragma once
+// Draws the loaded scenes of a World with OpenGL 3.3 core into a picture of
+// its own (an sRGB framebuffer, multisampled when asked), which can then be
+// read back, written as a PNG or shown in a window.
+//
+// What a frame shows, from the main camera (see FindMainCamera; without one,
+// from eye height over the origin looking along +Z):
+// - the sky: a full-screen vertical gradient from the first SkyMaterial's
+//   "_ColorB" (bottom row) through "_ColorM" (middle) to "_ColorT" (top row),
+//   behind everything; without a sky, the camera's clear colour;
+// - every enabled MeshRenderer whose object has a MeshFilter mesh, in the
+//   material's main colour, flat-shaded by a fixed directional light plus
+//   ambient light, depth-tested, back faces culled unless the renderer is
+//   two-sided; a colour with alpha below 1 is blended after the opaque
+//   ones. Renderers sharing a mesh go out in one instanced draw (mirrored
+//   transforms, two-sided and blended ones in a draw of their own);
+// - TextMesh text in its object's plane, from one glyph atlas;
+// - visible LineRenderer strips facing the camera, ParticleSystem particles
+//   as round camera-facing quads, and a built-in controller model at every
+//   ControllerVisual;
+// - the overlay texts, in pixels over everything.
+// Only active objects of loaded scenes (and objects kept across loads)
+// count; a disabled component is not drawn.
+//
+// Colours are sRGB as authored; the picture stores sRGB, so a sky colour
+// reads back as itself. Meshes are uploaded once and again whenever their
+// Version changes, and forgotten when they are no longer drawn.
+//
+// All calls need the GL context the renderer was made with to be current.
+// Failures (no context, bad sizes, a missing font) are logged once and give
+// an empty or partial picture; nothing is thrown.
+#include "engine/render/CameraView.h"
+#include "engine/render/gl/FontAtlas.h"
+
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class World;
+
+struct RendererSettings {
+    int samples = 4;            // multisampling; 0 or 1 for none
+    std::filesystem::path font; // empty: FontAtlas::FindDefault()
+};
+
+// Text drawn over the picture, in pixels from its top-left corner.
+struct OverlayText {
+    glm::vec2 position{0}; // top-left of the text block
+    std::string text;      // '\n' separates lines
+    float size = 14;       // height of a capital, pixels
+    glm::vec4 color{1, 1, 1, 1};
+    glm::vec4 background{0, 0, 0, 0.6f}; // panel behind the block; alpha 0 for none
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int meshDraws = 0; // instanced mesh draws (one per batch)
+    int meshInstances = 0;
+    std::uint64_t triangles = 0;
+    int glyphs = 0;
+    int lineSegments = 0;
+    int particles = 0;
+    int controllers = 0;
+    int uploads = 0; // meshes sent to the GPU this frame
+};
+
+class Renderer {
+public:
+    // The direction towards the fixed light (world space, unit length). A
+    // face turned to it shows its material colour exactly; faces turned away
+    // get the ambient share.
+    static constexpr glm::vec3 kLightDirection{-0.372f, 0.743f, -0.557f};
+    static constexpr float kAmbient = 0.45f;
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the shaders and bakes the font. False, with the reason logged,
+    // when there is no current GL 3.3 context or a shader fails; a missing
+    // font only logs (text is then not drawn).
+    bool Init(const RendererSettings& settings = {});
+    bool IsReady() const;
+
+    // Renders a width x height picture of the world from its main camera.
+    void Render(const World& world, int width, int height);
+    // Renders from a given view (its size is the picture's).
+    void Render(const World& world, const CameraView& view);
+
+    // The last picture: width * height * 4 bytes of sRGB RGBA, top row first.
+    // False when nothing has been rendered yet.
+    bool ReadPixels(std::vector<std::uint8_t>& rgba);
+    bool WritePng(const std::filesystem::path& path);
+    // Copies the last picture into the current window's framebuffer, scaled
+    // to the given drawable size.
+    void Present(int drawableWidth, int drawableHeight);
+
+    // Texts drawn over every picture until replaced.
+    void SetOverlay(std::vector<OverlayText> overlay);
+
+    int Width() const;
+    int Height() const;
+    const RenderStats& Stats() const;
+    // The view the last picture was taken from.
+    const CameraView& LastView() const;
+    const FontAtlas& Font() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+} // namespace eng
