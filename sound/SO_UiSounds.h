@@ -80,8 +80,8 @@ public:
     float MainMusicVolume = 1.0f;
 
     // The entry for `clip`. For a family: its reusable record, refilled with a
-    // fresh pick, the family volume and Spatial true (valid until the next
-    // lookup of that family). Null, with the error "Audio Clip Not Specified "
+    // fresh pick, the family volume and Spatial true (its contents change with
+    // the next lookup of that family). Null, with the error "Audio Clip Not Specified "
     // and the value, for a value outside SoundList.
     const Sound_Clip* GetClipFromList(SoundList clip);
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
+#include <utility>
 
 namespace eng {
 namespace {
@@ -92,11 +94,14 @@ std::vector<float> MakeTone(const ToneSettings& t) {
 }
 
 bool ParseShape(const std::string& text, ToneShape& shape) {
-    if (text == "sine") shape = ToneShape::Sine;
-    else if (text == "square") shape = ToneShape::Square;
-    else if (text == "noise") shape = ToneShape::Noise;
-    else return false;
-    return true;
+    constexpr std::pair<std::string_view, ToneShape> kShapes[] = {
+        {"sine", ToneShape::Sine}, {"square", ToneShape::Square}, {"noise", ToneShape::Noise}};
+    for (const auto& [name, value] : kShapes)
+        if (text == name) {
+            shape = value;
+            return true;
+        }
+    return false;
 }
 
 } // namespace

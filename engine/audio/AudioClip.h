@@ -14,8 +14,6 @@
 #include "engine/assets/DataAsset.h"
 
 #include <filesystem>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -28,15 +26,15 @@ enum class ToneShape { Sine, Square, Noise };
 // random level held for half a period of each frequency, so its frequency
 // sets its brightness. Deterministic: the same settings give the same samples.
 struct ToneSettings {
-    float frequency = 440.0f;       // Hz, > 0
-    std::vector<float> chord;       // more frequencies sounded with it, Hz, > 0
-    float duration = 0.1f;          // seconds, > 0 and at most kMaxToneDuration
+    float frequency = 440.0f; // Hz, > 0
+    std::vector<float> chord; // more frequencies sounded with it, Hz, > 0
+    float duration = 0.1f;    // seconds, > 0 and at most kMaxToneDuration
     ToneShape shape = ToneShape::Sine;
-    float attack = 0.005f;          // seconds from silence to full level, >= 0
-    float release = 0.05f;          // seconds from full level to silence at the end, >= 0
-    float sweep = 1.0f;             // end frequency / start frequency, > 0
-    float amplitude = 0.8f;         // peak level, 0 to 1
-    int sampleRate = 44100;         // 8000 to 192000
+    float attack = 0.005f;  // seconds from silence to full level, >= 0
+    float release = 0.05f;  // seconds from full level to silence at the end, >= 0
+    float sweep = 1.0f;     // end frequency / start frequency, > 0
+    float amplitude = 0.8f; // peak level, 0 to 1
+    int sampleRate = 44100; // 8000 to 192000
 };
 
 class AudioClip final : public DataAsset {

@@ -33,8 +33,6 @@ void AudioListener::OnLateUpdate() {
     if (Active() == this) SendPose();
 }
 
-void AudioListener::SendPose() const {
-    AudioSystem::Get().SetListener({Owner().Position(), Owner().Rotation()});
-}
+void AudioListener::SendPose() const { AudioSystem::Get().SetListener({Owner().Position(), Owner().Rotation()}); }
 
 } // namespace eng

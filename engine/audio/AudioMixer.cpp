@@ -36,7 +36,8 @@ bool AudioMixer::SetFloat(std::string_view name, float dB) {
         return false;
     }
     if (!std::isfinite(dB)) {
-        Log::Error("AudioMixer '" + Name() + "': parameter '" + std::string(name) + "' set to a value that is not finite");
+        Log::Error("AudioMixer '" + Name() + "': parameter '" + std::string(name) +
+                   "' set to a value that is not finite");
         return false;
     }
     m_parameters[i].second = dB;

@@ -14,6 +14,7 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <system_error>
 
 namespace eng {
@@ -219,28 +220,30 @@ private:
 
         const auto position = primitive.attributes.find("POSITION");
         if (position == primitive.attributes.end()) return Fail(where + " has no POSITION attribute");
-        std::vector<unsigned char> bytes;
         const std::string positionsWhere = "the POSITION accessor of " + where;
-        if (!ReadAccessor(position->second, positionsWhere, bytes)) return false;
-        const tinygltf::Accessor& positions = m_model.accessors[static_cast<std::size_t>(position->second)];
-        if (positions.type != TINYGLTF_TYPE_VEC3 || positions.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
+        const tinygltf::Accessor* positions = AccessorAt(position->second, positionsWhere);
+        if (!positions) return false;
+        if (positions->type != TINYGLTF_TYPE_VEC3 || positions->componentType != TINYGLTF_COMPONENT_TYPE_FLOAT)
             return Fail(positionsWhere + " must hold float VEC3 values");
-        const std::size_t vertexCount = positions.count;
+        std::vector<unsigned char> bytes;
+        if (!ReadAccessor(position->second, positionsWhere, bytes)) return false;
+        const std::size_t vertexCount = positions->count;
 
         std::vector<std::uint32_t> order;
         if (primitive.indices >= 0) {
             const std::string indicesWhere = "the index accessor of " + where;
+            const tinygltf::Accessor* indices = AccessorAt(primitive.indices, indicesWhere);
+            if (!indices) return false;
+            if (indices->type != TINYGLTF_TYPE_SCALAR ||
+                (indices->componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                 indices->componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+                 indices->componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+                return Fail(indicesWhere + " must hold unsigned byte, short or int scalars");
             std::vector<unsigned char> indexBytes;
             if (!ReadAccessor(primitive.indices, indicesWhere, indexBytes)) return false;
-            const tinygltf::Accessor& indices = m_model.accessors[static_cast<std::size_t>(primitive.indices)];
-            const int size = ComponentSize(indices.componentType);
-            if (indices.type != TINYGLTF_TYPE_SCALAR ||
-                (indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
-                 indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-                 indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
-                return Fail(indicesWhere + " must hold unsigned byte, short or int scalars");
-            order.resize(indices.count);
-            for (std::size_t k = 0; k < indices.count; ++k) {
+            const int size = ComponentSize(indices->componentType);
+            order.resize(indices->count);
+            for (std::size_t k = 0; k < indices->count; ++k) {
                 order[k] = ReadUnsigned(indexBytes.data() + k * static_cast<std::size_t>(size), size);
                 if (order[k] >= vertexCount)
                     return Fail(where + ": index " + std::to_string(order[k]) + " names no vertex (there are " +
@@ -294,6 +297,14 @@ private:
         return true;
     }
 
+    const tinygltf::Accessor* AccessorAt(int index, const std::string& where) {
+        if (index < 0 || static_cast<std::size_t>(index) >= m_model.accessors.size()) {
+            Fail(where + " is accessor " + std::to_string(index) + ", which does not exist");
+            return nullptr;
+        }
+        return &m_model.accessors[static_cast<std::size_t>(index)];
+    }
+
     // The bytes of one buffer view, after checking that it lies in its buffer.
     bool ViewBytes(int viewIndex, const std::string& where, const unsigned char*& data, std::size_t& size) {
         if (viewIndex < 0 || static_cast<std::size_t>(viewIndex) >= m_model.bufferViews.size())
@@ -316,9 +327,9 @@ private:
     // Reads accessor `index` into tightly packed elements (count times the
     // element size), from its buffer view or zeros, with sparse values applied.
     bool ReadAccessor(int index, const std::string& where, std::vector<unsigned char>& out) {
-        if (index < 0 || static_cast<std::size_t>(index) >= m_model.accessors.size())
-            return Fail(where + " is accessor " + std::to_string(index) + ", which does not exist");
-        const tinygltf::Accessor& accessor = m_model.accessors[static_cast<std::size_t>(index)];
+        const tinygltf::Accessor* found = AccessorAt(index, where);
+        if (!found) return false;
+        const tinygltf::Accessor& accessor = *found;
         const std::string name = where + " (accessor " + std::to_string(index) + ")";
         const int componentSize = ComponentSize(accessor.componentType);
         const int components = ComponentCount(accessor.type);
@@ -594,9 +605,21 @@ bool SaveGltf(const Mesh& mesh, const fs::path& file, std::string* error) {
         model.scenes.push_back(std::move(scene));
         model.defaultScene = 0;
 
+        // Written through a stream: tinygltf's own file writing does not
+        // report every failure.
+        std::ostringstream bytes;
         tinygltf::TinyGLTF writer;
-        if (!writer.WriteGltfSceneToFile(&model, name, true, true, true, extension == ".glb"))
+        if (!writer.WriteGltfSceneToStream(&model, bytes, true, extension == ".glb"))
+            return fail("cannot be encoded as glTF");
+        std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+        const std::string data = std::move(bytes).str();
+        stream.write(data.data(), static_cast<std::streamsize>(data.size()));
+        stream.close();
+        if (!stream) {
+            std::error_code ec;
+            fs::remove(file, ec);
             return fail("cannot be written");
+        }
     } catch (const std::exception& e) {
         return fail(std::string("cannot be written: ") + e.what());
     }

@@ -30,16 +30,20 @@ Key KeyOf(const glm::vec3& p) {
             std::bit_cast<std::uint32_t>(p.z == 0.0f ? 0.0f : p.z)};
 }
 
+bool SameKey(const Key& a, const Key& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
 std::uint64_t Hash3(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    std::uint64_t h = a * 0x9E3779B97F4A7C15ull;
-    h = (h ^ b) * 0xC2B2AE3D27D4EB4Full;
-    h = (h ^ c) * 0x165667B19E3779F9ull;
-    return h ^ (h >> 29);
+    std::uint64_t h = ((std::uint64_t{a} << 32) | b) * 0x9E3779B97F4A7C15ull;
+    h ^= (std::uint64_t{c} + (h >> 32)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 31;
+    h *= 0xD6E8FEB86659FD93ull;
+    return h ^ (h >> 32);
 }
 
+// Open addressing at most half full.
 std::size_t TableSize(std::size_t count) {
     std::size_t size = 16;
-    while (size < count + count / 4) size *= 2;
+    while (size < 2 * count) size *= 2;
     return size;
 }
 
@@ -60,8 +64,20 @@ public:
     std::size_t Dedupe() {
         const std::size_t n = m_pos.size();
         m_uniqueOf.resize(n);
-        std::vector<std::uint32_t> table(TableSize(n), kNone);
-        const std::size_t mask = table.size() - 1;
+        // Sized for a flat-shaded mesh (about n / 6 positions); grows for more.
+        std::vector<std::uint32_t> table(TableSize(n / 6));
+        std::size_t mask = 0;
+        auto rebuild = [&](std::size_t size) {
+            table.assign(size, kNone);
+            mask = size - 1;
+            for (std::uint32_t u = 0; u < m_first.size(); ++u) {
+                if (!Finite(m_pos[m_first[u]])) continue;
+                std::size_t slot = Hash3(m_keys[u][0], m_keys[u][1], m_keys[u][2]) & mask;
+                for (std::size_t step = 1; table[slot] != kNone; ++step) slot = (slot + step) & mask;
+                table[slot] = u;
+            }
+        };
+        rebuild(table.size());
         for (std::size_t i = 0; i < n; ++i) {
             const glm::vec3& p = m_pos[i];
             if (!Finite(p)) {
@@ -74,9 +90,10 @@ public:
                 const std::uint32_t u = table[slot];
                 if (u == kNone) {
                     table[slot] = m_uniqueOf[i] = NewUnique(i, key);
+                    if (2 * m_first.size() > table.size()) rebuild(2 * table.size());
                     break;
                 }
-                if (m_keys[u] == key) {
+                if (SameKey(m_keys[u], key)) {
                     m_uniqueOf[i] = u;
                     break;
                 }
@@ -110,22 +127,25 @@ public:
         for (std::uint32_t u = 0; u < m; ++u) {
             const glm::vec3& p = m_pos[m_first[u]];
             if (!Finite(p)) continue;
+            const std::int32_t home[3] = {CellOf(p.x), CellOf(p.y), CellOf(p.z)};
             const std::int32_t lo[3] = {CellOf(p.x - kReach), CellOf(p.y - kReach), CellOf(p.z - kReach)};
             const std::int32_t hi[3] = {CellOf(p.x + kReach), CellOf(p.y + kReach), CellOf(p.z + kReach)};
+            Cell* homeCell = nullptr;
             for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
                 for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
                     for (std::int32_t z = lo[2]; z <= hi[2]; ++z) {
-                        const Cell& cell = find(x, y, z);
+                        Cell& cell = find(x, y, z);
+                        if (x == home[0] && y == home[1] && z == home[2]) homeCell = &cell;
                         for (std::uint32_t w = cell.head; w != kNone; w = next[w]) {
                             if (!SamePosition(p, m_pos[m_first[w]])) continue;
                             if (stopAtFirst) return true;
                             m_pairs.emplace_back(u, w);
                         }
                     }
-            Cell& home = find(CellOf(p.x), CellOf(p.y), CellOf(p.z));
-            if (home.head == kNone) home = Cell{CellOf(p.x), CellOf(p.y), CellOf(p.z), kNone};
-            next[u] = home.head;
-            home.head = u;
+            assert(homeCell);
+            if (homeCell->head == kNone) *homeCell = Cell{home[0], home[1], home[2], kNone};
+            next[u] = homeCell->head;
+            homeCell->head = u;
         }
         return !m_pairs.empty();
     }

@@ -166,10 +166,10 @@ GeneratedModel Bird() {
     struct Station {
         float x, y, height, width;
     };
-    const Station stations[] = {{-1.05f, 0.44f, 0.03f, 0.16f}, {-0.7f, 0.38f, 0.08f, 0.12f},
-                                {-0.35f, 0.32f, 0.26f, 0.25f}, {0.05f, 0.32f, 0.32f, 0.3f},
-                                {0.38f, 0.44f, 0.24f, 0.22f},  {0.6f, 0.64f, 0.2f, 0.18f},
-                                {0.78f, 0.66f, 0.14f, 0.13f}};
+    const Station stations[] = {{-1.0f, 0.62f, 0.03f, 0.14f}, {-0.7f, 0.5f, 0.08f, 0.12f},
+                                {-0.4f, 0.4f, 0.24f, 0.22f},  {-0.05f, 0.38f, 0.34f, 0.3f},
+                                {0.3f, 0.46f, 0.3f, 0.26f},   {0.5f, 0.7f, 0.2f, 0.18f},
+                                {0.7f, 0.78f, 0.2f, 0.17f},   {0.86f, 0.76f, 0.12f, 0.1f}};
     std::vector<std::vector<glm::vec3>> rings;
     for (const Station& s : stations) {
         std::vector<glm::vec3> ring;
@@ -179,21 +179,22 @@ GeneratedModel Bird() {
         }
         rings.push_back(std::move(ring));
     }
-    rings.push_back({{1.04f, 0.62f, 0.0f}});
+    rings.push_back({{1.08f, 0.72f, 0.0f}});
     PolyMesh m;
     Loft(m, rings);
     OrientOutward(m);
     for (float side : {1.0f, -1.0f}) {
-        const int wing = m.FaceNearest({-0.15f, 0.32f, 0.3f * side});
+        const int wing = m.FaceNearest({-0.22f, 0.4f, 0.28f * side});
         const glm::vec3 c = m.Centroid(wing);
-        const glm::mat4 fold = Translation(m.Normal(wing) * 0.07f + glm::vec3(-0.28f, 0.07f, 0.0f)) *
-                               About(c, ScaleAlong({1.0f, 0.0f, 0.0f}, 1.3f) * ScaleAlong(kUp, 0.6f));
+        const glm::mat4 fold = Translation(m.Normal(wing) * 0.06f + glm::vec3(-0.3f, 0.1f, 0.0f)) *
+                               About(c, ScaleAlong({1.0f, 0.0f, 0.0f}, 1.4f) * ScaleAlong(kUp, 0.5f));
         ExtrudeFace(m, wing, fold);
     }
     for (float side : {1.0f, -1.0f}) {
-        const int leg = m.FaceNearest({-0.15f, 0.05f, 0.2f * side});
+        const int leg = m.FaceNearest({0.12f, 0.14f, 0.2f * side});
+        InsetFace(m, leg, 0.5f);
         const glm::vec3 c = m.Centroid(leg);
-        ExtrudeFace(m, leg, Translation({0.05f, -0.32f, 0.0f}) * About(c, glm::scale(glm::mat4(1.0f), glm::vec3(0.3f))));
+        ExtrudeFace(m, leg, Translation({0.0f, -0.28f, 0.0f}) * About(c, glm::scale(glm::mat4(1.0f), glm::vec3(0.6f))));
     }
     return {"bird", ToMesh(m, "bird")};
 }
@@ -213,13 +214,14 @@ GeneratedModel Cactus() {
                           8, -kPi / 8.0f);
     OrientOutward(m);
     auto arm = [&](int face, float out, float rise) {
+        ExtrudeFace(m, face, 0.1f, 1.0f);
         ExtrudeFace(m, face, out, 1.0f);
         const int elbow = MostFacing(m, LastSides(m), kUp);
         ExtrudeFace(m, elbow, rise, 0.9f);
         ExtrudeFace(m, elbow, 0.06f, 0.55f);
     };
-    arm(r.bands[1][2], 0.24f, 0.42f);
-    arm(r.bands[3][6], 0.18f, 0.3f);
+    arm(r.bands[1][2], 0.16f, 0.44f);
+    arm(r.bands[3][6], 0.14f, 0.3f);
     return {"cactus", ToMesh(m, "cactus")};
 }
 
@@ -253,19 +255,19 @@ GeneratedModel Umbrella() {
     PolyMesh m;
     const Rings r = Lathe(m,
                           {{0.0f, 1.32f},
-                           {0.035f, 1.22f},
-                           {0.5f, 1.1f},
-                           {0.85f, 0.86f},
-                           {0.98f, 0.7f},
-                           {0.9f, 0.72f},
-                           {0.5f, 1.02f},
-                           {0.05f, 1.13f},
-                           {0.05f, 0.12f}},
+                           {0.05f, 1.22f},
+                           {0.42f, 1.1f},
+                           {0.7f, 0.88f},
+                           {0.8f, 0.72f},
+                           {0.73f, 0.74f},
+                           {0.4f, 1.02f},
+                           {0.07f, 1.12f},
+                           {0.07f, 0.25f}},
                           8);
     OrientOutward(m);
     const int end = r.endCap;
-    const glm::vec3 pivot = m.Centroid(end) + glm::vec3(0.14f, 0.0f, 0.0f);
-    for (int step = 0; step < 4; ++step) ExtrudeFace(m, end, About(pivot, RotationZ(kPi / 4.0f)));
+    const glm::vec3 pivot = m.Centroid(end) + glm::vec3(0.2f, 0.0f, 0.0f);
+    for (int step = 0; step < 5; ++step) ExtrudeFace(m, end, About(pivot, RotationZ(kPi / 5.0f)));
     return {"umbrella", ToMesh(m, "umbrella")};
 }
 
@@ -326,7 +328,7 @@ GeneratedModel Saturn() {
     PolyMesh m;
     m.Append(ball);
     m.Append(ring);
-    Transform(m, RotationZ(0.4f));
+    Transform(m, RotationZ(0.4f) * glm::rotate(glm::mat4(1.0f), 0.45f, {1.0f, 0.0f, 0.0f}));
     return {"saturn", ToMesh(m, "saturn")};
 }
 
@@ -372,11 +374,11 @@ std::vector<GeneratedModel> ExplorerPackModels() {
     models.push_back(Moon());
     models.push_back(Windmill());
     models.push_back(Bottle());
+    models.push_back(Cup());
     models.push_back(Bird());
     models.push_back(Cactus());
-    models.push_back(Cup());
-    models.push_back(Umbrella());
     models.push_back(Bell());
+    models.push_back(Umbrella());
     models.push_back(Pawn());
     models.push_back(Saturn());
     models.push_back(Snowman());

@@ -80,12 +80,12 @@ GeneratedModel House() {
 GeneratedModel Pencil() {
     PolyMesh m;
     Lathe(m,
-          {{0.12f, 0.0f},
-           {0.12f, 0.12f},
-           {0.135f, 0.14f},
-           {0.135f, 0.27f},
-           {0.13f, 1.0f},
-           {0.045f, 1.2f},
+          {{0.17f, 0.0f},
+           {0.17f, 0.13f},
+           {0.2f, 0.16f},
+           {0.2f, 0.3f},
+           {0.18f, 1.0f},
+           {0.06f, 1.2f},
            {0.0f, 1.28f}},
           6);
     return {"pencil", ToMesh(m, "pencil")};
@@ -154,22 +154,30 @@ GeneratedModel Fish() {
     return {"fish", ToMesh(m, "fish")};
 }
 
+// An apple with a stem and one leaf.
 GeneratedModel Apple() {
     PolyMesh m;
     const Rings r = Lathe(m,
-                          {{0.0f, 0.08f},
-                           {0.28f, 0.0f},
-                           {0.52f, 0.12f},
-                           {0.64f, 0.38f},
-                           {0.62f, 0.66f},
-                           {0.46f, 0.88f},
-                           {0.2f, 0.9f}},
+                          {{0.0f, 0.1f},
+                           {0.22f, 0.0f},
+                           {0.46f, 0.08f},
+                           {0.6f, 0.3f},
+                           {0.63f, 0.58f},
+                           {0.55f, 0.82f},
+                           {0.34f, 0.95f},
+                           {0.14f, 0.9f}},
                           8);
     OrientOutward(m);
-    InsetFace(m, r.endCap, 0.72f);
-    glm::mat4 stem = glm::translate(glm::mat4(1.0f), {0.04f, 0.24f, 0.0f});
-    stem = stem * About(m.Centroid(r.endCap), glm::scale(glm::mat4(1.0f), glm::vec3(0.75f)));
-    ExtrudeFace(m, r.endCap, stem);
+    const int top = r.endCap;
+    InsetFace(m, top, 0.6f);
+    const int leaf = m.FaceNearest(m.Centroid(top) + glm::vec3(0.1f, 0.0f, 0.0f));
+    glm::mat4 stem = glm::translate(glm::mat4(1.0f), {-0.03f, 0.26f, 0.0f});
+    stem = stem * About(m.Centroid(top), glm::scale(glm::mat4(1.0f), glm::vec3(0.7f)));
+    ExtrudeFace(m, top, stem);
+    const glm::vec3 c = m.Centroid(leaf);
+    glm::mat4 blade = glm::translate(glm::mat4(1.0f), {0.26f, 0.14f, 0.0f});
+    blade = blade * About(c, ScaleAlong({0.0f, 0.0f, 1.0f}, 1.8f) * ScaleAlong({0.0f, 1.0f, 0.0f}, 0.3f));
+    ExtrudeFace(m, leaf, blade);
     return {"apple", ToMesh(m, "apple")};
 }
 
@@ -233,8 +241,8 @@ std::vector<GeneratedModel> StarterPackModels() {
     models.push_back(Mushroom());
     models.push_back(Tree());
     models.push_back(Fish());
-    models.push_back(Apple());
     models.push_back(Rocket());
+    models.push_back(Apple());
     models.push_back(Lighthouse());
     return models;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #ifndef PELMORA_SOURCE_FONT
 #define PELMORA_SOURCE_FONT ""
@@ -16,8 +17,8 @@
 namespace eng {
 namespace {
 
-constexpr float kBakePixelHeight = 56.0f;
-constexpr int kPadding = 6;                 // pixels of distance field around each glyph
+constexpr float kBakePixelHeight = 48.0f;
+constexpr int kPadding = 5;                 // pixels of distance field around each glyph
 constexpr unsigned char kOnEdge = 128;      // field value on the outline
 constexpr float kDistanceScale = 128.0f / kPadding;
 constexpr int kAtlasWidth = 1024;
@@ -90,20 +91,36 @@ bool FontAtlas::Load(const std::filesystem::path& ttf) {
 
     struct Baked {
         char32_t codepoint;
+        int glyph;
         unsigned char* sdf;
         int w, h, xoff, yoff, x, y;
         float advance;
     };
     std::vector<Baked> baked;
-    int penX = 0, penY = 0, rowHeight = 0;
     for (char32_t c : codepoints) {
         const int glyphIndex = stbtt_FindGlyphIndex(&info, int(c));
         if (glyphIndex == 0 && c != U' ') continue;
         int advance, bearing;
         stbtt_GetGlyphHMetrics(&info, glyphIndex, &advance, &bearing);
-        Baked b{c, nullptr, 0, 0, 0, 0, 0, 0, float(advance) * scale};
-        b.sdf = stbtt_GetGlyphSDF(&info, scale, glyphIndex, kPadding, kOnEdge, kDistanceScale, &b.w, &b.h, &b.xoff,
-                                  &b.yoff);
+        baked.push_back({c, glyphIndex, nullptr, 0, 0, 0, 0, 0, 0, float(advance) * scale});
+    }
+    // Distance fields are slow to compute: spread the glyphs over the cores.
+    // stb_truetype only reads the font here, so the threads share it.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    auto bake = [&](unsigned first) {
+        for (std::size_t i = first; i < baked.size(); i += threads) {
+            Baked& b = baked[i];
+            b.sdf = stbtt_GetGlyphSDF(&info, scale, b.glyph, kPadding, kOnEdge, kDistanceScale, &b.w, &b.h, &b.xoff,
+                                      &b.yoff);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(bake, t);
+    bake(0);
+    for (std::thread& t : workers) t.join();
+
+    int penX = 0, penY = 0, rowHeight = 0;
+    for (Baked& b : baked) {
         if (b.sdf) {
             if (penX + b.w + 1 > kAtlasWidth) {
                 penX = 0;
@@ -115,7 +132,6 @@ bool FontAtlas::Load(const std::filesystem::path& ttf) {
             penX += b.w + 1;
             rowHeight = std::max(rowHeight, b.h);
         }
-        baked.push_back(b);
     }
     m_width = kAtlasWidth;
     m_height = 1;

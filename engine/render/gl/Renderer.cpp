@@ -829,6 +829,12 @@ bool Renderer::Init(const RendererSettings& settings) { return m->Init(settings)
 bool Renderer::IsReady() const { return m->ready; }
 
 void Renderer::Render(const World& world, int width, int height) {
+    if (width < 1 || height < 1) {
+        Log::Error("Renderer: cannot render a " + std::to_string(width) + " x " + std::to_string(height) +
+                   " picture");
+        m->hasFrame = false;
+        return;
+    }
     if (const Camera* camera = FindMainCamera(world)) {
         Render(world, CameraView::FromCamera(*camera, width, height));
         return;

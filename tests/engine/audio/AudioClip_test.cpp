@@ -21,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Le16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string Le32(std::uint32_t v) { return Le16(static_cast<std::uint16_t>(v)) + Le16(static_cast<std::uint16_t>(v >> 16)); }
+std::string Le32(std::uint32_t v) {
+    return Le16(static_cast<std::uint16_t>(v)) + Le16(static_cast<std::uint16_t>(v >> 16));
+}
 
 std::string Chunk(const std::string& id, const std::string& body, std::uint32_t claimedSize = 0) {
     std::string c = id + Le32(claimedSize ? claimedSize : static_cast<std::uint32_t>(body.size())) + body;
@@ -32,15 +34,17 @@ std::string Chunk(const std::string& id, const std::string& body, std::uint32_t 
 std::string Fmt(std::uint16_t code, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                 bool extensible = false) {
     const std::uint16_t block = static_cast<std::uint16_t>(channels * bits / 8);
-    std::string body = Le16(extensible ? 0xFFFE : code) + Le16(channels) + Le32(rate) + Le32(rate * block) +
-                       Le16(block) + Le16(bits);
+    std::string body =
+        Le16(extensible ? 0xFFFE : code) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) + Le16(bits);
     if (extensible)
         body += Le16(22) + Le16(bits) + Le32(0) + Le16(code) +
                 std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
     return Chunk("fmt ", body);
 }
 
-std::string Riff(const std::string& chunks) { return "RIFF" + Le32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks; }
+std::string Riff(const std::string& chunks) {
+    return "RIFF" + Le32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
 
 std::string Pcm16(std::initializer_list<std::int16_t> samples) {
     std::string s;
@@ -143,8 +147,8 @@ TEST_F(AudioClipTest, AFileThatCannotBeLoadedIsReportedByNameAndLeavesTheClipEmp
         if (!c.bytes.empty()) Write(c.file, c.bytes);
         log.Clear();
         int errors = 0;
-        const eng::AudioClip* clip = LoadClip(fs::path(c.file).stem().string(),
-                                              std::string(R"("file": ")") + c.file + "\"", &errors);
+        const eng::AudioClip* clip =
+            LoadClip(fs::path(c.file).stem().string(), std::string(R"("file": ")") + c.file + "\"", &errors);
         ASSERT_NE(clip, nullptr) << c.file;
         EXPECT_TRUE(clip->IsEmpty()) << c.file;
         EXPECT_EQ(clip->Length(), 0.0) << c.file;
@@ -191,8 +195,8 @@ TEST_F(AudioClipTest, GeneratedTonesHaveTheirLengthLevelPitchAndEnvelope) {
         {"glide", R"("frequency": 440, "duration": 0.15, "sweep": 2)", 6615, 0.79f, 0.8f, 190},
         {"square", R"("frequency": 200, "duration": 0.1, "shape": "square", "amplitude": 0.5)", 4410, 0.5f, 0.5f, 40},
         {"noise", R"("frequency": 2000, "duration": 0.2, "shape": "noise", "sampleRate": 22050)", 4410, 0.4f, 0.8f, -1},
-        {"chord", R"("frequency": 261.63, "chord": [329.63, 392], "duration": 1.5, "release": 0.5)", 66150, 0.3f,
-         0.8f, -1},
+        {"chord", R"("frequency": 261.63, "chord": [329.63, 392], "duration": 1.5, "release": 0.5)", 66150, 0.3f, 0.8f,
+         -1},
         {"blip", R"("frequency": 1000, "duration": 0.01, "attack": 0.02, "release": 0.02)", 441, 0.3f, 0.8f, -1},
     };
     for (const Case& c : cases) {

@@ -105,7 +105,7 @@ TEST_F(AudioSourceFineClockTest, ACleanUpRoutineWaitingForTheSourceSeesItStopOnT
     t.Frame(30);
     // 0.25 s at 1/90 s frames: 22 frames reach 0.244 s, the 23rd 0.256 s.
     EXPECT_EQ(player.stoppedAtFrame - start, 23u);
-    EXPECT_EQ(source.Owner().Get<eng::AudioSource>(), nullptr);
+    EXPECT_EQ(player.Owner().Get<eng::AudioSource>(), nullptr);
     EXPECT_EQ(null->VoiceCount(), 0u) << "destroying the source released its voice";
 }
 
@@ -271,9 +271,8 @@ TEST_F(AudioSourceTest, ACopyHasTheSettingsButNotThePlayback) {
 }
 
 TEST_F(AudioSourceTest, TheVoiceIsSentVolumeTimesGroupGainPositionAndSpatializerSettings) {
-    eng::AudioMixer& mixer = assets.Create<eng::AudioMixer>("mixer", [](eng::AudioMixer& m) {
-        m.ExposeParameter("Music", -6.0f);
-    });
+    eng::AudioMixer& mixer =
+        assets.Create<eng::AudioMixer>("mixer", [](eng::AudioMixer& m) { m.ExposeParameter("Music", -6.0f); });
     eng::AudioMixerGroup& group = assets.Create<eng::AudioMixerGroup>("music", [&](eng::AudioMixerGroup& g) {
         g.mixer = &mixer;
         g.volume = -14.0f;
@@ -312,8 +311,8 @@ TEST_F(AudioSourceTest, RolloffGainByDistance) {
     auto& source = Source();
     source.minDistance = 2.0f;
     source.maxDistance = 10.0f;
-    const std::pair<float, float> logarithmic[] = {{0.0f, 1.0f}, {2.0f, 1.0f}, {4.0f, 0.5f}, {10.0f, 0.2f},
-                                                   {40.0f, 0.2f}};
+    const std::pair<float, float> logarithmic[] = {
+        {0.0f, 1.0f}, {2.0f, 1.0f}, {4.0f, 0.5f}, {10.0f, 0.2f}, {40.0f, 0.2f}};
     for (auto [distance, gain] : logarithmic) EXPECT_FLOAT_EQ(source.RolloffGain(distance), gain) << distance;
     source.rolloffCurve = eng::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 0.0f);
     const std::pair<float, float> custom[] = {{0.0f, 1.0f}, {2.5f, 0.75f}, {10.0f, 0.0f}, {20.0f, 0.0f}};
@@ -362,8 +361,7 @@ TEST(AudioMixer, ParametersByNameAndLoadedGroups) {
     ]})",
                                    "mixer.json");
     EXPECT_EQ(errors, 0);
-    EXPECT_EQ(log.Count(eng::LogLevel::Error,
-                        "AudioMixerGroup 'typo': mixer 'mixer' has no exposed parameter 'Musik'"),
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "AudioMixerGroup 'typo': mixer 'mixer' has no exposed parameter 'Musik'"),
               1);
 
     auto* mixer = db.Find<eng::AudioMixer>("mixer");

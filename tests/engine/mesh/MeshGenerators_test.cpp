@@ -46,14 +46,17 @@ TEST(MeshGenerators, ClosedMeshHitsTheTriangleCountAndIsAProperPuzzleModel) {
             const std::string label = std::to_string(target) + " seed " + std::to_string(seed);
             const double triangles = static_cast<double>(mesh.TriangleCount());
             EXPECT_NEAR(triangles, target, 0.1 * target) << label;
-            if (target >= 1000) EXPECT_NEAR(triangles, target, 0.01 * target) << label;
+            if (target >= 1000) {
+                EXPECT_NEAR(triangles, target, 0.01 * target) << label;
+            }
             ExpectClosedAndConsistent(mesh, label.c_str());
             EXPECT_TRUE(eng::IsWelded(mesh)) << label;
             // Coarse grids cut the round tube short.
-            if (target >= 1000)
+            if (target >= 1000) {
                 EXPECT_NEAR(SignedVolume(mesh), torusVolume, 0.1 * torusVolume) << label;
-            else
+            } else {
                 EXPECT_GT(SignedVolume(mesh), 0.5 * torusVolume) << label;
+            }
 
             glm::vec3 lo(1e9f), hi(-1e9f);
             for (const glm::vec3& p : mesh.positions) {

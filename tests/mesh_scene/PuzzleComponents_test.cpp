@@ -1,0 +1,203 @@
+#include "engine/mesh/MeshGenerators.h"
+#include "mesh_scene/Mesh_CompletionStageHandler.h"
+#include "tests/mesh_scene/PuzzleFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::PuzzleFixture;
+using testing_support::TestWorld;
+using namespace Vorn::MeshScene;
+
+void ExpectNear(glm::vec3 a, glm::vec3 b, float eps = 1e-5f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(PuzzleSetUp, OneObjectPerVertexAndAResetReplacesThemAll) {
+    PuzzleFixture f(eng::MakeCube());
+    ASSERT_EQ(f.state.Vertexes.size(), 8u);
+    EXPECT_EQ(f.state.Triangles->size(), 12u);
+    std::vector<eng::Ref<eng::GameObject>> first;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(f.V(i).VertexID, i);
+        EXPECT_EQ(f.V(i).Owner().Name(), "vertex " + std::to_string(i));
+        EXPECT_EQ(f.V(i).Owner().Parent(), f.model);
+        EXPECT_EQ(f.V(i).VertexConnections.size(), f.V(i).VertexConnections.size());
+        first.emplace_back(f.V(i).Owner());
+    }
+    EXPECT_EQ(f.Label(0), std::to_string(f.V(0).VertexConnections.size()));
+    ASSERT_TRUE(f.Connect(0, 1) || f.Connect(0, f.V(0).VertexConnections[0]));
+    f.initializer->OnResetPuzzle();
+    EXPECT_EQ(f.state.Vertexes.size(), 8u);
+    EXPECT_TRUE(f.state.FirstLevelTriangles.Empty()) << "the state never holds the old puzzle's progress";
+    f.t.Frame();
+    for (const auto& old : first) EXPECT_FALSE(old) << "the old vertices went before the new ones came";
+    EXPECT_EQ(f.model->ChildCount(), 8u + 1u) << "eight new vertices and the one line drawn before the reset";
+}
+
+TEST(PuzzleState, TriangleListTakesEntriesThreeAtATime) {
+    auto list = GetTriangleList::GetTriangles({0, 1, 2, 2, 1, 3, 4});
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[1]->ToInt(), (std::array<int, 3>{2, 1, 3}));
+    EXPECT_EQ(GetTriangleList::Triangles(), list) << "the utility's own list, not a copy";
+}
+
+TEST(PuzzleRules, CountersClosingAndFalseLines) {
+    // Two triangles sharing the edge 1-2: 0 1 2 and 2 1 3.
+    eng::Mesh m;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {3, 3, 0}};
+    m.indices = {0, 1, 2, 2, 1, 3};
+    PuzzleFixture f(std::move(m));
+    EXPECT_TRUE(f.V(4).IsRetired()) << "a vertex in no triangle is closed off at once";
+    EXPECT_TRUE(f.Connect(1, 2));
+    EXPECT_EQ(f.state.FirstLevelTriangles.Count(), 2u);
+    EXPECT_EQ(f.Label(1), "2");
+    EXPECT_FALSE(f.Connect(2, 1)) << "one line between two vertices";
+    EXPECT_FALSE(f.Connect(1, 1));
+    EXPECT_TRUE(f.Connect(0, 3)) << "not neighbours: a false line";
+    EXPECT_EQ(f.V(0).FalseConnections, std::vector<int>{3});
+    EXPECT_EQ(f.Label(0), "1");
+    EXPECT_TRUE(f.Connect(0, 1));
+    EXPECT_EQ(f.Label(0), "0");
+    EXPECT_FALSE(f.Connect(2, 0)) << "vertex 0 is used up by its false line";
+    EXPECT_EQ(f.faceUpdates, 0);
+    f.state.DeleteLinesConnectedToVertex(f.V(0));
+    EXPECT_TRUE(f.V(0).FalseConnections.empty());
+    EXPECT_TRUE(f.V(0).TrueConnections.empty()) << "a line bordering no complete face goes too";
+    EXPECT_EQ(f.Label(3), "2");
+    EXPECT_TRUE(f.Connect(0, 1));
+    EXPECT_TRUE(f.Connect(2, 0));
+    EXPECT_EQ(f.faceUpdates, 1);
+    EXPECT_TRUE(f.V(0).IsRetired()) << "every edge drawn, its only triangle complete";
+    EXPECT_EQ(f.Label(0), "");
+    EXPECT_FALSE(f.V(1).IsVertexClosedOff()) << "its other triangle is open";
+    f.state.DeleteLinesConnectedToVertex(f.V(1));
+    EXPECT_EQ(f.V(1).TrueConnections.size(), 2u) << "lines bordering a complete face stay";
+}
+
+TEST(PrismRenderer, PointsWidthsAndTheRemovalRoutine) {
+    TestWorld t(0.02f);
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& line = s.CreateObject("line");
+    auto& p = line.Add<Mesh_PrismRenderer>();
+    eng::GameObject& pivot = line.AddChild("pivot");
+    p._prismObject = pivot;
+    p._prismChildObject = pivot.AddChild("prism");
+    p._startQuadObject = line.AddChild("a");
+    p._endQuadObject = line.AddChild("b");
+    p.SetPoints({0, 1, 0}, {2, 1, 0});
+    EXPECT_NEAR(pivot.LocalScale().z, -2.0f, 1e-6f);
+    ExpectNear(p._startQuadObject->Position(), {0, 1, 0});
+    ExpectNear(p._endQuadObject->Position(), {2, 1, 0});
+    p.SetWidth(0.01f);
+    ExpectNear(p._startQuadObject->LocalScale(), glm::vec3(0.008f));
+    ExpectNear(pivot.LocalScale(), {0.01f, 0.01f, -2.0f});
+
+    eng::Ref<eng::GameObject> ref(line);
+    t.Frame(); // routines start inside frames of 0.02 s
+    p.DestroyLine();
+    EXPECT_NEAR(p._currentWidth, 0.01f * 0.6f, 1e-6f) << "first step at once: state 0.6";
+    t.Frame();
+    EXPECT_NEAR(p._currentWidth, 0.01f * 0.6f * 0.2f, 1e-7f);
+    p.SetWidth(1.0f);
+    EXPECT_NEAR(p._currentWidth, 0.01f * 0.6f * 0.2f, 1e-7f) << "a shrinking line ignores widths";
+    t.Frame();
+    EXPECT_EQ(p._currentWidth, 0.0f) << "state -0.2 clamps to nothing";
+    EXPECT_TRUE(ref);
+    t.Frame();
+    EXPECT_FALSE(ref) << "destroyed on the frame after the last step";
+}
+
+TEST(FaceUpdator, TwoCompleteTrianglesGiveSixCornersInOrder) {
+    eng::Mesh m;
+    m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    m.indices = {0, 1, 2, 2, 1, 3};
+    PuzzleFixture f(std::move(m));
+    for (auto [a, b] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 0}, {1, 3}, {3, 2}}) ASSERT_TRUE(f.Connect(a, b));
+    const eng::Mesh& faces = *f.model->Get<eng::MeshFilter>()->mesh;
+    EXPECT_EQ(faces.indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(faces.positions.size(), 6u);
+    ExpectNear(faces.positions[3], {0, 1, 0});
+    ExpectNear(faces.positions[5], {1, 1, 0});
+}
+
+TEST(ShrinkLines, LinesGoOverTheShrinkTimeAndAResetStopsARunningShrink) {
+    PuzzleFixture f(eng::MakeCube());
+    auto& shrink = f.model->Add<Mesh_ShrinkLines>();
+    shrink._meshState = &f.state;
+    // Complete the cube.
+    for (int i = 0; i < 8; ++i)
+        for (int n : std::vector<int>(f.V(i).VertexConnections)) f.Connect(i, n);
+    ASSERT_EQ(f.state.CompleteTriangles.Count(), 12u);
+    std::vector<eng::Ref<eng::GameObject>> lines;
+    for (const auto& l : f.state.Lines.ToVector()) lines.emplace_back(l->Owner());
+    shrink.OnPuzzleComplete();
+    f.t.Seconds(3.1);
+    for (const auto& l : lines) EXPECT_FALSE(l);
+    EXPECT_EQ(f.state.Lines.Count(), 0u);
+    EXPECT_TRUE(f.state.Vertexes.empty());
+
+    // The tutorial's timing: a reset lands ResetPuzzleTimer (3 s) after the
+    // completion, while the 3 s shrink is still on its last frame.
+    f.initializer->OnResetPuzzle();
+    for (int i = 0; i < 8; ++i)
+        for (int n : std::vector<int>(f.V(i).VertexConnections)) f.Connect(i, n);
+    shrink.OnPuzzleComplete();
+    f.t.Seconds(3.0 - 1.0 / 90);
+    shrink.OnPuzzleReset();
+    f.initializer->OnResetPuzzle();
+    std::vector<eng::Ref<eng::GameObject>> fresh;
+    for (const auto& v : f.state.Vertexes) fresh.emplace_back(v->Owner());
+    f.t.Seconds(1.0);
+    ASSERT_EQ(f.state.Vertexes.size(), 8u);
+    for (const auto& v : fresh) EXPECT_TRUE(v) << "the new shape survives";
+}
+
+TEST(CompletionStages, ThresholdsForSmallModels) {
+    struct Case {
+        int triangles;
+        std::vector<std::string> events; // per face, in order
+    };
+    const Case cases[] = {
+        {4, {"quarter", "half", "three", "complete"}},
+        {3, {"quarter", "half", "complete three"}},
+        {1, {"complete quarter"}},
+    };
+    for (const Case& c : cases) {
+        eng::AssetDatabase assets;
+        TestWorld t;
+        SO_MeshState& state = assets.Create<SO_MeshState>("state");
+        std::vector<int> ids;
+        for (int i = 0; i < c.triangles; ++i) ids.insert(ids.end(), {0, 1, 2});
+        state.SetTriangles(GetTriangleList::GetTriangles(ids));
+        std::string log;
+        auto event = [&](const char* name) {
+            auto& e = assets.Create<GameEvent>(name);
+            auto& l = t.NewScene(name).CreateObject(name).Add<GameEventListener>();
+            l.Event = &e;
+            l.Response = {[&log, name] { log += log.empty() || log.back() == '|' ? name : std::string(" ") + name; }};
+            l.SetEnabled(false);
+            l.SetEnabled(true);
+            return &e;
+        };
+        auto& stages = t.NewScene("stages").CreateObject("stages").Add<Mesh_CompletionStageHandler>();
+        stages._meshState = &state;
+        stages._completePuzzleEvent = event("complete");
+        stages._firstQuarterCompletion = event("quarter");
+        stages._midPointCompletion = event("half");
+        stages._thirdQuarterCompletion = event("three");
+        std::vector<std::string> perFace;
+        for (const auto& tri : *state.Triangles) {
+            state.SetLevel(*tri, 3);
+            log.clear();
+            stages.OnFaceUpdate();
+            perFace.push_back(log);
+        }
+        EXPECT_EQ(perFace, c.events) << c.triangles << " triangles";
+    }
+}
+
+} // namespace
