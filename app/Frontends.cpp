@@ -1,19 +1,221 @@
 #include "app/Frontends.h"
 
+#include "app/DesktopInput.h"
 #include "app/Game.h"
 #include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/ControllerVisual.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/Renderer.h"
+#include "engine/scene/TrackedPoseDriver.h"
+#include "engine/xr/DesktopXrBackend.h"
+#include "engine/xr/ScriptedXrBackend.h"
+#include "engine/xr/XrInput.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
 
 namespace app {
+namespace {
 
-int RunWindowed(Game& game, const Options& options) {
-    eng::Log::Warning("This build has no window yet; running the scene headless for " + std::to_string(options.frames) +
-                      " frames");
-    return game.RunHeadless(options.frames);
+using Clock = std::chrono::steady_clock;
+constexpr float kFixedFrame = 1.0f / 90.0f;
+constexpr int kMaxPictureSide = 16384;
+constexpr glm::vec3 kStandingEyes{0, 1.5f, 0};
+constexpr glm::vec3 kLeftHandRest{-0.2f, -0.35f, 0.3f}; // from the eyes
+constexpr glm::vec3 kRightHandRest{0.2f, -0.35f, 0.3f};
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+eng::RendererSettings RendererSettingsFor(const Game& game) {
+    eng::RendererSettings settings;
+    const std::filesystem::path font = game.AssetDirectory() / "fonts" / "DejaVuSans-Bold.ttf";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(font, ec)) settings.font = font;
+    return settings;
 }
 
-int RunScreenshot(Game&, const Options& options) {
-    eng::Log::Error("This build cannot render pictures yet: " + options.screenshot + " not written");
-    return 1;
+// A scene that brings no camera of its own gets a stand-in rig from the
+// desktop frontend, so that the emulated headset and controllers can be
+// seen and used: a head with the main camera and two controllers, all
+// following the emulated devices.
+void AddStandInRig(eng::Scene& scene) {
+    eng::GameObject& rig = scene.CreateObject("Desktop rig");
+    eng::GameObject& head = rig.AddChild("Head");
+    head.Add<eng::TrackedPoseDriver>(eng::XrNode::Head);
+    head.Add<eng::Camera>();
+    for (eng::XrNode hand : {eng::XrNode::LeftHand, eng::XrNode::RightHand}) {
+        eng::GameObject& o = rig.AddChild(hand == eng::XrNode::LeftHand ? "Left controller" : "Right controller");
+        o.Add<eng::TrackedPoseDriver>(hand);
+        o.Add<eng::ControllerVisual>(hand);
+    }
+}
+
+// Update and render times over the last frames, for the F3 overlay.
+class FrameTimes {
+public:
+    void Add(double update, double render, double frame) {
+        m_update += update;
+        m_render += render;
+        m_frame += frame;
+        if (++m_count < 30) return;
+        m_shown = {m_update / m_count, m_render / m_count, m_frame / m_count};
+        m_update = m_render = m_frame = 0;
+        m_count = 0;
+    }
+    std::string Text() const {
+        char line[160];
+        std::snprintf(line, sizeof line, "update %.2f ms   render %.2f ms   frame %.2f ms (%.0f fps)", m_shown[0],
+                      m_shown[1], m_shown[2], m_shown[2] > 0 ? 1000.0 / m_shown[2] : 0.0);
+        return line;
+    }
+
+private:
+    double m_update = 0, m_render = 0, m_frame = 0;
+    int m_count = 0;
+    std::array<double, 3> m_shown{};
+};
+
+std::vector<eng::OverlayText> Overlay(const DesktopInput& input, const eng::DesktopXrBackend& backend,
+                                      const FrameTimes& times, int width, int height) {
+    std::vector<eng::OverlayText> overlay;
+    const float scale = std::clamp(float(height) / 720.0f, 1.0f, 2.0f);
+    if (input.HelpVisible()) {
+        char status[128];
+        std::snprintf(status, sizeof status, "\n\nActive controller: %s, reach %.2f m%s",
+                      backend.ActiveHand() == eng::XrNode::LeftHand ? "left" : "right", backend.Reach(),
+                      input.MouseLookLocked() ? ", mouse look on" : "");
+        overlay.push_back({{24 * scale, 24 * scale}, DesktopInput::HelpText() + status, 11 * scale,
+                           {1, 1, 1, 1}, {0.02f, 0.03f, 0.06f, 0.78f}});
+    } else {
+        overlay.push_back({{12 * scale, float(height) - 26 * scale}, "F1  controls", 9 * scale,
+                           {1, 1, 1, 0.8f}, {0, 0, 0, 0.35f}});
+    }
+    if (input.FrameTimesVisible())
+        overlay.push_back({{float(width) - 430 * scale, 12 * scale}, times.Text(), 10 * scale, {0.8f, 1, 0.8f, 1},
+                           {0, 0, 0, 0.6f}});
+    return overlay;
+}
+
+} // namespace
+
+int RunWindowed(Game& game, const Options& options) {
+    eng::World& world = game.World();
+    auto context = eng::GlContext::CreateWindowed({"Pelmora", 1280, 720, true, true});
+    if (!context) return 1;
+    eng::Renderer renderer;
+    if (!renderer.Init(RendererSettingsFor(game))) return 1;
+    eng::Log::Info("Rendering with " + context->Description());
+
+    auto ownedBackend = std::make_unique<eng::DesktopXrBackend>();
+    eng::DesktopXrBackend& backend = *ownedBackend;
+    world.SetInputBackend(std::move(ownedBackend));
+    const std::uint64_t rigToken = world.SubscribeSceneLoaded([&world](eng::Scene& scene, eng::LoadMode) {
+        if (!eng::FindMainCamera(world)) AddStandInRig(scene);
+    });
+    world.LoadScene(options.scene);
+
+    DesktopInput input(context->Window());
+    FrameTimes times;
+    // Without vsync, pace frames to the display's refresh rate.
+    SDL_DisplayMode mode{};
+    const int refresh =
+        SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(context->Window()), &mode) == 0 && mode.refresh_rate > 0
+            ? mode.refresh_rate
+            : 60;
+    const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refresh));
+
+    Clock::time_point last = Clock::now();
+    while (!input.QuitRequested() && !world.QuitRequested()) {
+        const Clock::time_point frameStart = Clock::now();
+        const float dt = std::chrono::duration<float>(frameStart - last).count();
+        last = frameStart;
+        for (SDL_Event event; SDL_PollEvent(&event);) input.HandleEvent(event);
+
+        int width = 0, height = 0;
+        context->DrawableSize(width, height);
+        const eng::Camera* camera = eng::FindMainCamera(world);
+        backend.SetView(camera ? camera->fieldOfView : 90.0f, height > 0 ? float(width) / float(height) : 1.0f);
+        backend.Advance(input.TakeControls(dt), dt);
+        world.Step(dt);
+        const Clock::time_point updated = Clock::now();
+
+        const std::vector<eng::HapticImpulse> impulses = backend.TakeImpulses();
+        if (!impulses.empty())
+            for (eng::ControllerVisual* visual : world.FindObjectsOfType<eng::ControllerVisual>())
+                for (const eng::HapticImpulse& impulse : impulses)
+                    if (impulse.node == visual->hand) visual->Pulse(impulse.amplitude, impulse.duration);
+
+        renderer.SetOverlay(Overlay(input, backend, times, width, height));
+        if (width > 0 && height > 0) {
+            renderer.Render(world, width, height);
+            renderer.Present(width, height);
+            // The overlay's render time includes the GPU's work.
+            if (input.FrameTimesVisible()) glFinish();
+        }
+        const Clock::time_point rendered = Clock::now();
+        context->SwapBuffers();
+        if (!context->HasVsync()) std::this_thread::sleep_until(frameStart + framePeriod);
+        times.Add(Milliseconds(updated - frameStart), Milliseconds(rendered - updated),
+                  Milliseconds(Clock::now() - frameStart));
+    }
+    world.UnsubscribeSceneLoaded(rigToken);
+    return 0;
+}
+
+int RunScreenshot(Game& game, const Options& options) {
+    if (options.width < 1 || options.height < 1 || options.width > kMaxPictureSide ||
+        options.height > kMaxPictureSide) {
+        eng::Log::Error("Cannot make a " + std::to_string(options.width) + " x " + std::to_string(options.height) +
+                        " picture: each side must be 1 to " + std::to_string(kMaxPictureSide) + " pixels");
+        return 1;
+    }
+    if (!std::isfinite(options.seconds) || options.seconds < 0) {
+        eng::Log::Error("Cannot play a negative or endless time before the picture");
+        return 1;
+    }
+    auto context = eng::GlContext::CreateOffscreen();
+    if (!context) {
+        eng::Log::Error("No picture written to " + options.screenshot + ": OpenGL is not available");
+        return 1;
+    }
+    eng::Renderer renderer;
+    if (!renderer.Init(RendererSettingsFor(game))) {
+        eng::Log::Error("No picture written to " + options.screenshot + ": the renderer could not start");
+        return 1;
+    }
+
+    eng::World& world = game.World();
+    // The player stands: devices of a headless run that nobody has placed
+    // start at eye height and at rest in front of the body, not on the floor.
+    if (auto* scripted = dynamic_cast<eng::ScriptedXrBackend*>(&world.Input().Backend())) {
+        const std::pair<eng::XrNode, glm::vec3> rest[] = {{eng::XrNode::Head, kStandingEyes},
+                                                         {eng::XrNode::LeftHand, kStandingEyes + kLeftHandRest},
+                                                         {eng::XrNode::RightHand, kStandingEyes + kRightHandRest}};
+        for (const auto& [node, position] : rest) {
+            eng::XrPose pose;
+            if (scripted->TryGetPose(node, pose) && pose.position == glm::vec3(0))
+                scripted->SetPose(node, {position, pose.rotation});
+        }
+    }
+    world.LoadScene(options.scene);
+    // At least one frame: the scene is built at the start of the first.
+    const int frames = std::max(1, int(std::lround(options.seconds / double(kFixedFrame))));
+    for (int i = 0; i < frames && !world.QuitRequested(); ++i) world.Step(kFixedFrame);
+
+    renderer.Render(world, options.width, options.height);
+    if (!renderer.WritePng(options.screenshot)) return 1;
+    std::printf("wrote %s (%d x %d) of scene %s after %d frames\n", options.screenshot.c_str(), options.width,
+                options.height, options.scene.c_str(), int(world.GetClock().FrameCount()));
+    return 0;
 }
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "blackboard/ValueVariables.h"
 #include "core/Core_InputGetter.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -31,6 +32,7 @@
 #include "mesh_scene/Mesh_VertexResizer.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "mesh_scene/SO_VertexAnimationSettings.h"
+#include "sound/SO_UiSounds.h"
 #include "sound/Sound_PlayControllerSounds.h"
 
 #include <glm/geometric.hpp>
@@ -96,6 +98,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     auto* completePuzzle = Asset<GameEvent>(assets, "completePuzzle");
     auto* resetPuzzle = Asset<GameEvent>(assets, "resetPuzzle");
     auto* analytics = Asset<Analytics::SO_AllData>(assets, "AllData");
+    auto* sounds = Asset<Sound::SO_UiSounds>(assets, "UiSounds");
     if (!meshState || !input) {
         eng::Log::Error("The puzzle scene needs the assets MeshState and Input");
         return;
@@ -190,6 +193,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     vertex._meshState = meshState;
     vertex._animationSettings = vertexTiming;
     vertex._playerScale = playerScale;
+    vertex._sounds = sounds;
     initializer._vertexTemplate = vertexTemplate;
 
     // Line template: a pivot at the start looking at the end, scaled
@@ -250,12 +254,17 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
         resize._input = input;
         resize._playerScale = playerScale;
         resize._lineWidth = lineWidth;
-        auto& sounds = hand.Add<Sound::Sound_PlayControllerSounds>();
+        auto& handSource = hand.Add<eng::AudioSource>();
+        handSource.playOnAwake = false;
+        handSource.spatialBlend = 1.0f;
+        auto& controllerSounds = hand.Add<Sound::Sound_PlayControllerSounds>();
+        controllerSounds._sounds = sounds;
+        controllerSounds._source = handSource;
         auto& handler = hand.Add<MeshScene::Mesh_ControllerConnectionHandler>();
         handler._hand = node;
         handler._inputHandler = inputGetter;
         handler._meshManager = initializer;
-        handler._controllerSounds = sounds;
+        handler._controllerSounds = controllerSounds;
         handler._input = input;
         handler._meshState = meshState;
         handler._analytics = analytics;

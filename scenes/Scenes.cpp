@@ -9,6 +9,7 @@
 #include "menu/MenuAssets.h"
 #include "mesh_scene/MeshSceneAssets.h"
 #include "scenes/MainScene.h"
+#include "sound/SoundAssets.h"
 
 namespace scenes {
 namespace {
@@ -30,6 +31,7 @@ void RegisterAssetTypes(eng::AssetDatabase& assets) {
     RegisterBlackboardAssetTypes(assets);
     Vorn::Core::RegisterCoreAssetTypes(assets);
     Vorn::Menu::RegisterMenuAssetTypes(assets);
+    Vorn::Sound::RegisterSoundAssetTypes(assets);
     Vorn::MeshScene::RegisterMeshSceneAssetTypes(assets);
     assets.RegisterType<Vorn::Analytics::SO_AllData>("SO_AllData");
 }

@@ -15,9 +15,12 @@
 // stops it.
 //
 // playOnAwake: the first time the source is enabled on an active object, it
-// plays its clip (if it has one). Later enables do not play.
+// plays its clip (if it has one). Later enables do not play. A source added
+// to a running scene is enabled inside Add, before the caller can give it a
+// clip, so it plays only when Play() is called.
 //
-// A copy (a cloned object) has the settings and is not playing.
+// A copy (a cloned object) has the settings but not the playback; with
+// playOnAwake it plays on its own first enable.
 #include "engine/anim/AnimationCurve.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/Component.h"

@@ -14,23 +14,31 @@ namespace {
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 constexpr std::uint64_t kNoKey = ~std::uint64_t{0};
 
-// Grid for finding positions within the weld distance. A cell is far larger
-// than the reach, so a query usually touches one cell and at most eight.
-constexpr double kCellsPerMetre = 4096.0;
 // Any pair that passes SamePosition differs by less than this on every axis.
 constexpr double kReach = 1.01e-5;
-constexpr double kMaxCell = 1 << 30;
+// Grid cells are sized to the mesh (about twice its typical edge), so that
+// a cell holds a few positions and consecutive vertices, which are usually
+// neighbours on the surface, hit the same cells. A cell is never smaller
+// than ten reaches: a query then touches one cell and rarely up to eight.
+constexpr double kMinCell = 10 * kReach;
+constexpr double kDefaultCell = 1.0 / 4096.0;
+constexpr double kMaxCellIndex = 1 << 30;
+constexpr std::size_t kEdgeSamples = 1024;
+constexpr std::size_t kRecentSize = 1 << 13;
 
 using Key = std::array<std::uint32_t, 3>;
 
-Key KeyOf(const glm::vec3& p) {
-    // +0 and -0 are the same position.
-    return {std::bit_cast<std::uint32_t>(p.x == 0.0f ? 0.0f : p.x),
-            std::bit_cast<std::uint32_t>(p.y == 0.0f ? 0.0f : p.y),
-            std::bit_cast<std::uint32_t>(p.z == 0.0f ? 0.0f : p.z)};
+// +0 and -0 are the same position; positions are stored with +0 so that
+// equal keys mean equal bits.
+glm::vec3 Normalized(const glm::vec3& p) {
+    return {p.x == 0.0f ? 0.0f : p.x, p.y == 0.0f ? 0.0f : p.y, p.z == 0.0f ? 0.0f : p.z};
 }
 
-bool SameKey(const Key& a, const Key& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
 
 std::uint64_t Hash3(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     std::uint64_t h = ((std::uint64_t{a} << 32) | b) * 0x9E3779B97F4A7C15ull;
@@ -40,114 +48,111 @@ std::uint64_t Hash3(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     return h ^ (h >> 32);
 }
 
-// Open addressing at most half full.
-std::size_t TableSize(std::size_t count) {
-    std::size_t size = 16;
-    while (size < 2 * count) size *= 2;
-    return size;
-}
-
 bool Finite(const glm::vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-std::int32_t CellOf(double v) {
-    return static_cast<std::int32_t>(std::clamp(std::floor(v * kCellsPerMetre), -kMaxCell, kMaxCell));
+// Twice the median edge of a sample of triangles, within limits.
+double ChooseCellSize(const std::vector<glm::vec3>& positions, const std::vector<std::uint32_t>& indices) {
+    const std::size_t triangles = indices.size() / 3;
+    std::vector<double> edges;
+    const std::size_t samples = std::min(triangles, kEdgeSamples);
+    for (std::size_t s = 0; s < samples; ++s) {
+        const std::size_t t = s * triangles / samples;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = indices[3 * t + k], b = indices[3 * t + (k + 1) % 3];
+            if (a >= positions.size() || b >= positions.size()) continue;
+            const glm::dvec3 d = glm::dvec3(positions[a]) - glm::dvec3(positions[b]);
+            const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            if (std::isfinite(length) && length > 0) edges.push_back(length);
+        }
+    }
+    if (edges.empty()) return kDefaultCell;
+    std::nth_element(edges.begin(), edges.begin() + static_cast<std::ptrdiff_t>(edges.size() / 2), edges.end());
+    return std::clamp(2.0 * edges[edges.size() / 2], kMinCell, 1e6);
 }
 
-// Vertex lists that share a position exactly are "uniques"; near pairs are
-// found between uniques only, so a flat-shaded mesh costs one hash lookup a
-// vertex plus one grid query a distinct position.
+// Vertices that share a position exactly form one "unique"; near pairs are
+// looked for only when a new unique appears. One pass over the vertices
+// does both through a hashed grid.
 class Welder {
 public:
-    explicit Welder(const std::vector<glm::vec3>& positions) : m_pos(positions) {}
+    Welder(const std::vector<glm::vec3>& positions, const std::vector<std::uint32_t>& indices)
+        : m_pos(positions), m_cellsPerMetre(1.0 / ChooseCellSize(positions, indices)),
+          m_reachInCells(kReach * m_cellsPerMetre) {}
 
-    // Groups vertices by exact position. Returns the number of uniques.
-    std::size_t Dedupe() {
+    // Groups vertices by exact position and finds the near pairs between
+    // groups. With `stopAtFirst`, stops at the first vertex that shares its
+    // position, exactly or nearly, with an earlier one and returns true.
+    bool Scan(bool stopAtFirst) {
         const std::size_t n = m_pos.size();
         m_uniqueOf.resize(n);
-        // Sized for a flat-shaded mesh (about n / 6 positions); grows for more.
-        std::vector<std::uint32_t> table(TableSize(n / 6));
-        std::size_t mask = 0;
-        auto rebuild = [&](std::size_t size) {
-            table.assign(size, kNone);
-            mask = size - 1;
-            for (std::uint32_t u = 0; u < m_first.size(); ++u) {
-                if (!Finite(m_pos[m_first[u]])) continue;
-                std::size_t slot = Hash3(m_keys[u][0], m_keys[u][1], m_keys[u][2]) & mask;
-                for (std::size_t step = 1; table[slot] != kNone; ++step) slot = (slot + step) & mask;
-                table[slot] = u;
-            }
-        };
-        rebuild(table.size());
+        m_first.reserve(n / 4);
+        m_uniquePos.reserve(n / 4);
+        m_next.reserve(n / 4);
+        Rehash(std::max<std::size_t>(64, std::bit_ceil(n / 12 + 1)));
+        // Recently seen positions by exact bits: a vertex is usually repeated
+        // soon after (by the neighbouring triangles), and this small table
+        // stays in cache where the grid does not.
+        std::vector<std::uint32_t> recent(kRecentSize, kNone);
         for (std::size_t i = 0; i < n; ++i) {
-            const glm::vec3& p = m_pos[i];
-            if (!Finite(p)) {
-                m_uniqueOf[i] = NewUnique(i, Key{});
+            const glm::vec3 p = Normalized(m_pos[i]);
+            std::uint32_t& seen = recent[Hash3(std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
+                                               std::bit_cast<std::uint32_t>(p.z)) &
+                                         (kRecentSize - 1)];
+            if (seen != kNone && SameBits(m_uniquePos[seen], p)) {
+                if (stopAtFirst) return true;
+                m_uniqueOf[i] = seen;
                 continue;
             }
-            const Key key = KeyOf(p);
-            std::size_t slot = Hash3(key[0], key[1], key[2]) & mask;
-            for (std::size_t step = 1;; ++step) {
-                const std::uint32_t u = table[slot];
-                if (u == kNone) {
-                    table[slot] = m_uniqueOf[i] = NewUnique(i, key);
-                    if (2 * m_first.size() > table.size()) rebuild(2 * table.size());
+            if (!Finite(p)) {
+                m_uniqueOf[i] = NewUnique(i, p);
+                m_next.push_back(kNone);
+                continue;
+            }
+            std::int32_t home[3], lo[3], hi[3];
+            for (int a = 0; a < 3; ++a) CellSpan(p[a], home[a], lo[a], hi[a]);
+            // The home cell first: an exact match there ends the search.
+            const auto u = static_cast<std::uint32_t>(m_first.size());
+            const std::size_t pairsBefore = m_pairs.size();
+            Cell& cell = FindCell(home[0], home[1], home[2]);
+            std::uint32_t found = kNone;
+            for (std::uint32_t w = cell.head; w != kNone; w = m_next[w]) {
+                const glm::vec3& q = m_uniquePos[w];
+                if (SameBits(q, p)) {
+                    found = w;
                     break;
                 }
-                if (SameKey(m_keys[u], key)) {
-                    m_uniqueOf[i] = u;
-                    break;
-                }
-                slot = (slot + step) & mask;
+                if (!SamePosition(p, q)) continue;
+                if (stopAtFirst) return true;
+                m_pairs.emplace_back(u, w);
             }
-        }
-        return m_first.size();
-    }
-
-    // Finds every pair of distinct uniques at the same position. With
-    // `stopAtFirst`, returns as soon as one is found.
-    bool FindNearPairs(bool stopAtFirst) {
-        const std::size_t m = m_first.size();
-        struct Cell {
-            std::int32_t x, y, z;
-            std::uint32_t head;
-        };
-        std::vector<Cell> table(TableSize(m), Cell{0, 0, 0, kNone});
-        const std::size_t mask = table.size() - 1;
-        std::vector<std::uint32_t> next(m, kNone);
-        auto find = [&](std::int32_t x, std::int32_t y, std::int32_t z) -> Cell& {
-            std::size_t slot =
-                Hash3(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(z)) &
-                mask;
-            for (std::size_t step = 1;; ++step) {
-                Cell& cell = table[slot];
-                if (cell.head == kNone || (cell.x == x && cell.y == y && cell.z == z)) return cell;
-                slot = (slot + step) & mask;
+            if (found != kNone) {
+                if (stopAtFirst) return true;
+                m_pairs.resize(pairsBefore);
+                m_uniqueOf[i] = seen = found;
+                continue;
             }
-        };
-        for (std::uint32_t u = 0; u < m; ++u) {
-            const glm::vec3& p = m_pos[m_first[u]];
-            if (!Finite(p)) continue;
-            const std::int32_t home[3] = {CellOf(p.x), CellOf(p.y), CellOf(p.z)};
-            const std::int32_t lo[3] = {CellOf(p.x - kReach), CellOf(p.y - kReach), CellOf(p.z - kReach)};
-            const std::int32_t hi[3] = {CellOf(p.x + kReach), CellOf(p.y + kReach), CellOf(p.z + kReach)};
-            Cell* homeCell = nullptr;
+            m_uniqueOf[i] = seen = NewUnique(i, p);
             for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
                 for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
                     for (std::int32_t z = lo[2]; z <= hi[2]; ++z) {
-                        Cell& cell = find(x, y, z);
-                        if (x == home[0] && y == home[1] && z == home[2]) homeCell = &cell;
-                        for (std::uint32_t w = cell.head; w != kNone; w = next[w]) {
-                            if (!SamePosition(p, m_pos[m_first[w]])) continue;
+                        if (x == home[0] && y == home[1] && z == home[2]) continue;
+                        const Cell& near = FindCell(x, y, z);
+                        for (std::uint32_t w = near.head; w != kNone; w = m_next[w]) {
+                            if (!SamePosition(p, m_uniquePos[w])) continue;
                             if (stopAtFirst) return true;
                             m_pairs.emplace_back(u, w);
                         }
                     }
-            assert(homeCell);
-            if (homeCell->head == kNone) *homeCell = Cell{home[0], home[1], home[2], kNone};
-            next[u] = homeCell->head;
-            homeCell->head = u;
+            // `cell` is still the home slot: lookups do not move slots.
+            if (cell.head == kNone) {
+                cell = Cell{home[0], home[1], home[2], kNone};
+                ++m_cellCount;
+            }
+            m_next.push_back(cell.head);
+            cell.head = u;
+            if (2 * m_cellCount > m_cells.size()) Rehash(2 * m_cells.size());
         }
-        return !m_pairs.empty();
+        return false;
     }
 
     Mesh Build(const Mesh& source) {
@@ -197,9 +202,47 @@ public:
     }
 
 private:
-    std::uint32_t NewUnique(std::size_t vertex, const Key& key) {
+    struct Cell {
+        std::int32_t x, y, z;
+        std::uint32_t head; // first unique in the cell, kNone for an empty slot
+    };
+
+    static std::int32_t Floor(double v) {
+        const auto truncated = static_cast<std::int32_t>(v);
+        return truncated - (v < truncated ? 1 : 0);
+    }
+
+    // The cell of coordinate `v` and the cells of v - reach and v + reach.
+    void CellSpan(float v, std::int32_t& home, std::int32_t& lo, std::int32_t& hi) const {
+        const double scaled = std::clamp(static_cast<double>(v) * m_cellsPerMetre, -kMaxCellIndex, kMaxCellIndex);
+        home = Floor(scaled);
+        lo = Floor(scaled - m_reachInCells);
+        hi = Floor(scaled + m_reachInCells);
+    }
+
+    // The slot of cell (x, y, z), or the empty slot where it would go.
+    Cell& FindCell(std::int32_t x, std::int32_t y, std::int32_t z) {
+        std::size_t slot =
+            Hash3(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(z)) &
+            m_cellMask;
+        for (std::size_t step = 1;; ++step) {
+            Cell& cell = m_cells[slot];
+            if (cell.head == kNone || (cell.x == x && cell.y == y && cell.z == z)) return cell;
+            slot = (slot + step) & m_cellMask;
+        }
+    }
+
+    void Rehash(std::size_t size) {
+        std::vector<Cell> old = std::move(m_cells);
+        m_cells.assign(size, Cell{0, 0, 0, kNone});
+        m_cellMask = size - 1;
+        for (const Cell& cell : old)
+            if (cell.head != kNone) FindCell(cell.x, cell.y, cell.z) = cell;
+    }
+
+    std::uint32_t NewUnique(std::size_t vertex, const glm::vec3& normalized) {
         m_first.push_back(static_cast<std::uint32_t>(vertex));
-        m_keys.push_back(key);
+        m_uniquePos.push_back(normalized);
         return static_cast<std::uint32_t>(m_first.size() - 1);
     }
 
@@ -332,7 +375,13 @@ private:
     const std::vector<glm::vec3>& m_pos;
     std::vector<std::uint32_t> m_uniqueOf; // per vertex
     std::vector<std::uint32_t> m_first;    // per unique: its lowest vertex
-    std::vector<Key> m_keys;               // per unique
+    std::vector<glm::vec3> m_uniquePos;    // per unique, with +0 for -0
+    std::vector<std::uint32_t> m_next;     // per unique: next in its cell
+    std::vector<Cell> m_cells;
+    std::size_t m_cellMask = 0;
+    std::size_t m_cellCount = 0;
+    double m_cellsPerMetre;
+    double m_reachInCells;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pairs;
 
     // Filled only when there are near pairs.
@@ -345,17 +394,12 @@ private:
 } // namespace
 
 Mesh Weld(const Mesh& source) {
-    Welder welder(source.positions);
-    welder.Dedupe();
-    welder.FindNearPairs(false);
+    Welder welder(source.positions, source.indices);
+    welder.Scan(false);
     return welder.Build(source);
 }
 
-bool IsWelded(const Mesh& mesh) {
-    Welder welder(mesh.positions);
-    if (welder.Dedupe() != mesh.positions.size()) return false;
-    return !welder.FindNearPairs(true);
-}
+bool IsWelded(const Mesh& mesh) { return !Welder(mesh.positions, mesh.indices).Scan(true); }
 
 std::size_t DropDegenerateTriangles(Mesh& mesh) {
     std::vector<std::uint32_t>& idx = mesh.indices;

@@ -50,7 +50,12 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out.append(1, '\'').append(text).append(1, '\'');
+    return out;
+}
 
 bool Exists(const fs::path& path) {
     std::error_code ec;
@@ -77,7 +82,9 @@ std::string Timestamp() {
 bool MoveAside(const fs::path& file, fs::path& aside, std::string& error) {
     const fs::path base = WithSuffix(file, ".corrupt-" + Timestamp());
     for (int n = 1;; ++n) {
-        aside = n == 1 ? base : WithSuffix(base, "-" + std::to_string(n));
+        std::string counter = std::to_string(n);
+        counter.insert(counter.begin(), '-');
+        aside = n == 1 ? base : WithSuffix(base, counter);
         bool taken = Exists(aside);
         for (const char* suffix : kCompanionSuffixes) taken = taken || Exists(WithSuffix(aside, suffix));
         if (!taken) break;

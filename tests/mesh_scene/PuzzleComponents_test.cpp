@@ -116,7 +116,8 @@ TEST(FaceUpdator, TwoCompleteTrianglesGiveSixCornersInOrder) {
     m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     m.indices = {0, 1, 2, 2, 1, 3};
     PuzzleFixture f(std::move(m));
-    for (auto [a, b] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 0}, {1, 3}, {3, 2}}) ASSERT_TRUE(f.Connect(a, b));
+    for (auto [a, b] : std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 0}, {1, 3}, {3, 2}})
+        ASSERT_TRUE(f.Connect(a, b));
     const eng::Mesh& faces = *f.model->Get<eng::MeshFilter>()->mesh;
     EXPECT_EQ(faces.indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
     ASSERT_EQ(faces.positions.size(), 6u);

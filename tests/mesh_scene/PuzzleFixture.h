@@ -71,7 +71,8 @@ struct PuzzleFixture {
         auto& listener = scene.CreateObject("listener").Add<GameEventListener>();
         listener.Event = &updateFace;
         eng::Ref<Mesh_FaceUpdator> faceRef(*faces);
-        listener.Response = {[this] { ++faceUpdates; }, [faceRef] {
+        listener.Response = {[this] { ++faceUpdates; },
+                             [faceRef] {
                                  if (faceRef) faceRef->OnFaceUpdate();
                              }};
         listener.SetEnabled(false);

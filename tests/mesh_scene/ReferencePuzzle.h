@@ -16,7 +16,7 @@ struct Triangle {
 struct Vertex {
     int id = 0;
     std::vector<int> connections, trueConnections, falseConnections;
-    std::string label;   // "" once destroyed
+    std::string label; // "" once destroyed
     bool retired = false;
 };
 
@@ -81,7 +81,8 @@ public:
         return false;
     }
     bool ClosedOff(const Vertex& v) const {
-        return v.connections.size() == v.trueConnections.size() && v.falseConnections.empty() && !InIncompleteTriangle(v);
+        return v.connections.size() == v.trueConnections.size() && v.falseConnections.empty() &&
+               !InIncompleteTriangle(v);
     }
     void UpdateCounter(Vertex& v) {
         if (ClosedOff(v)) {

@@ -69,6 +69,55 @@ double SignedVolume(const eng::Mesh& mesh) {
     return volume;
 }
 
+// Whether segment p-q passes through the inside of triangle a-b-c (touching
+// its border or running in its plane does not count).
+bool SegmentPierces(const glm::dvec3& p, const glm::dvec3& q, const glm::dvec3& a, const glm::dvec3& b,
+                    const glm::dvec3& c) {
+    constexpr double kInside = 1e-7;
+    const glm::dvec3 dir = q - p;
+    const glm::dvec3 e1 = b - a, e2 = c - a;
+    const glm::dvec3 h = glm::cross(dir, e2);
+    const double det = glm::dot(e1, h);
+    if (std::abs(det) < 1e-14) return false;
+    const glm::dvec3 s = p - a;
+    const double u = glm::dot(s, h) / det;
+    const glm::dvec3 k = glm::cross(s, e1);
+    const double v = glm::dot(dir, k) / det;
+    const double t = glm::dot(e2, k) / det;
+    return t > kInside && t < 1.0 - kInside && u > kInside && v > kInside && u + v < 1.0 - kInside;
+}
+
+// Pairs of triangles that cut through each other. Triangles sharing an edge
+// are neighbours and never counted; triangles sharing a corner are tested
+// with the edges away from it.
+std::size_t CrossingPairs(const eng::Mesh& mesh) {
+    std::size_t crossings = 0;
+    const std::size_t n = mesh.TriangleCount();
+    for (std::size_t t = 0; t < n; ++t) {
+        for (std::size_t w = t + 1; w < n; ++w) {
+            const std::uint32_t* a = &mesh.indices[3 * t];
+            const std::uint32_t* b = &mesh.indices[3 * w];
+            int shared = 0;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) shared += a[i] == b[j] ? 1 : 0;
+            if (shared >= 2) continue;
+            auto crosses = [&](const std::uint32_t* edges, const std::uint32_t* tri) {
+                const glm::dvec3 x(mesh.positions[tri[0]]), y(mesh.positions[tri[1]]), z(mesh.positions[tri[2]]);
+                for (int i = 0; i < 3; ++i) {
+                    const std::uint32_t p = edges[i], q = edges[(i + 1) % 3];
+                    if (p == tri[0] || p == tri[1] || p == tri[2] || q == tri[0] || q == tri[1] || q == tri[2])
+                        continue;
+                    if (SegmentPierces(glm::dvec3(mesh.positions[p]), glm::dvec3(mesh.positions[q]), x, y, z))
+                        return true;
+                }
+                return false;
+            };
+            if (crosses(a, b) || crosses(b, a)) ++crossings;
+        }
+    }
+    return crossings;
+}
+
 } // namespace
 
 ModelReport CheckModel(const eng::Mesh& mesh) {
@@ -141,6 +190,8 @@ ModelReport CheckModel(const eng::Mesh& mesh) {
     if (flipped > 0) report.warnings.push_back(Text("winding flips across ", flipped, " edges"));
     if (!report.flat && open > 0) report.warnings.push_back(Text("not closed: ", open, " open edges"));
     report.closed = open == 0 && crowded == 0 && flipped == 0;
+    if (const std::size_t crossings = CrossingPairs(mesh); crossings > 0)
+        report.warnings.push_back(Text("surface cuts through itself: ", crossings, " pairs of triangles cross"));
     if (report.closed && !report.flat && SignedVolume(mesh) <= 0.0)
         report.warnings.push_back("wound inward (its volume is negative)");
     return report;
