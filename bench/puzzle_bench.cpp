@@ -44,7 +44,8 @@ void BM_DrawLines_Indexed(benchmark::State& state) {
     state.counters["us_per_line"] =
         benchmark::Counter(double(lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DrawLines_Indexed)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrawLines_Indexed)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DrawLines_Indexed)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DrawLines_LinearScanReference(benchmark::State& state) {
     const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);
@@ -62,7 +63,9 @@ void BM_DrawLines_LinearScanReference(benchmark::State& state) {
     state.counters["us_per_line"] =
         benchmark::Counter(double(lines), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DrawLines_LinearScanReference)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrawLines_LinearScanReference)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Minutes long: the reason for the indexes.
+BENCHMARK(BM_DrawLines_LinearScanReference)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PuzzleSetUp(benchmark::State& state) {
     const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);

@@ -43,9 +43,9 @@ void BM_MeshoptRemap(benchmark::State& state) {
     std::size_t vertices = 0;
     for (auto _ : state) {
         std::vector<unsigned int> remap(source.VertexCount());
-        const std::size_t count = meshopt_generateVertexRemap(remap.data(), source.indices.data(),
-                                                              source.indices.size(), source.positions.data(),
-                                                              source.positions.size(), sizeof(glm::vec3));
+        const std::size_t count =
+            meshopt_generateVertexRemap(remap.data(), source.indices.data(), source.indices.size(),
+                                        source.positions.data(), source.positions.size(), sizeof(glm::vec3));
         eng::Mesh welded;
         welded.positions.resize(count);
         meshopt_remapVertexBuffer(welded.positions.data(), source.positions.data(), source.positions.size(),

@@ -21,20 +21,20 @@ void Mesh_FaceUpdator::OnFaceUpdate() {
     if (!filter || !_meshState) return;
     if (!filter->mesh) filter->mesh = std::make_shared<eng::Mesh>();
     eng::Mesh& mesh = *filter->mesh;
-    const std::vector<Mesh_Triangle*> complete = _meshState->CompleteTriangles.ToVector();
-    // Start over when the mesh is not the one this component grew (a new
-    // puzzle, or someone else changed it).
-    std::size_t have = mesh.TriangleCount();
-    if (m_generation != _meshState->Generation() || have > complete.size() || mesh.Version() != m_version) {
+    const TriangleSet& complete = _meshState->CompleteTriangles;
+    // Complete triangles are only appended during a puzzle: the ones past the
+    // slots already drawn are the new ones. Start over when the mesh is not
+    // the one this component grew (a new puzzle, or someone else changed it).
+    if (m_generation != _meshState->Generation() || mesh.Version() != m_version ||
+        complete.SlotCount() < m_drawnSlots || mesh.TriangleCount() > complete.Count()) {
         mesh.Clear();
-        have = 0;
+        m_drawnSlots = 0;
         m_generation = _meshState->Generation();
     }
-    for (std::size_t k = have; k < complete.size(); ++k) {
-        const Mesh_Triangle& t = *complete[k];
+    complete.ForEachSince(m_drawnSlots, [&](const Mesh_Triangle* t) {
         glm::vec3 corner[3];
         int i = 0;
-        for (int id : t.ToInt()) {
+        for (int id : t->ToInt()) {
             const Mesh_VertexData* v = static_cast<std::size_t>(id) < _meshState->Vertexes.size()
                                            ? _meshState->Vertexes[static_cast<std::size_t>(id)].get()
                                            : nullptr;
@@ -48,7 +48,8 @@ void Mesh_FaceUpdator::OnFaceUpdate() {
             mesh.positions.push_back(c);
             mesh.normals.push_back(normal);
         }
-    }
+    });
+    m_drawnSlots = complete.SlotCount();
     mesh.MarkChanged();
     m_version = mesh.Version();
 }

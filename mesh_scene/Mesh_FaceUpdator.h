@@ -23,6 +23,7 @@ public:
 private:
     std::uint64_t m_generation = ~0ull;
     std::uint64_t m_version = 0;
+    std::size_t m_drawnSlots = 0;
 };
 
 // Once the puzzle is complete: shrinks every line away over

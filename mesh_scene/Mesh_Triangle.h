@@ -10,6 +10,7 @@
 namespace Vorn::MeshScene {
 
 class SO_MeshState;
+class TriangleSet;
 
 class Mesh_Triangle {
 public:
@@ -27,7 +28,47 @@ public:
 
 private:
     friend class SO_MeshState;
+    friend class TriangleSet;
     int m_level = 0;
+    const TriangleSet* m_set = nullptr; // the progress list holding it, if any
+    std::size_t m_slot = 0;
+};
+
+// One of the puzzle state's progress lists. A triangle is in at most one of
+// them at a time and knows its place, so membership and removal cost the
+// same however large the model. Order is that of a plain list with the same
+// appends and removals; removal leaves a hole that iteration skips.
+class TriangleSet {
+public:
+    TriangleSet() = default;
+    TriangleSet(const TriangleSet&) = delete;
+    TriangleSet& operator=(const TriangleSet&) = delete;
+    ~TriangleSet() { Clear(); }
+
+    bool Contains(const Mesh_Triangle* t) const { return t && t->m_set == this; }
+    std::size_t Count() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    void Add(Mesh_Triangle* t);
+    bool Remove(Mesh_Triangle* t);
+    void Clear();
+    std::vector<Mesh_Triangle*> ToVector() const;
+    template <class F>
+    void ForEach(F&& f) const {
+        ForEachSince(0, f);
+    }
+    // Entries at slot `from` or later: for a list that only grows (slots then
+    // equal positions), the ones appended since SlotCount() was `from`.
+    template <class F>
+    void ForEachSince(std::size_t from, F&& f) const {
+        for (std::size_t i = from; i < m_slots.size(); ++i)
+            if (m_slots[i]) f(m_slots[i]);
+    }
+    std::size_t SlotCount() const { return m_slots.size(); }
+
+private:
+    void Squeeze();
+    std::vector<Mesh_Triangle*> m_slots;
+    std::size_t m_count = 0;
 };
 
 using TriangleList = std::vector<std::shared_ptr<Mesh_Triangle>>;

@@ -34,6 +34,50 @@ std::shared_ptr<TriangleList> GetTriangleList::GetTriangles(const std::vector<in
     return list;
 }
 
+// Progress lists
+
+void TriangleSet::Add(Mesh_Triangle* t) {
+    if (!t || t->m_set == this) return;
+    t->m_set = this;
+    t->m_slot = m_slots.size();
+    m_slots.push_back(t);
+    ++m_count;
+}
+
+bool TriangleSet::Remove(Mesh_Triangle* t) {
+    if (!Contains(t)) return false;
+    m_slots[t->m_slot] = nullptr;
+    t->m_set = nullptr;
+    --m_count;
+    if (m_slots.size() > 32 && m_slots.size() > 2 * m_count) Squeeze();
+    return true;
+}
+
+void TriangleSet::Clear() {
+    for (Mesh_Triangle* t : m_slots)
+        if (t) t->m_set = nullptr;
+    m_slots.clear();
+    m_count = 0;
+}
+
+std::vector<Mesh_Triangle*> TriangleSet::ToVector() const {
+    std::vector<Mesh_Triangle*> out;
+    out.reserve(m_count);
+    for (Mesh_Triangle* t : m_slots)
+        if (t) out.push_back(t);
+    return out;
+}
+
+void TriangleSet::Squeeze() {
+    std::size_t kept = 0;
+    for (Mesh_Triangle* t : m_slots)
+        if (t) {
+            t->m_slot = kept;
+            m_slots[kept++] = t;
+        }
+    m_slots.resize(kept);
+}
+
 // Lines
 
 void LineList::Add(Mesh_Line& line) {
@@ -77,6 +121,9 @@ Mesh_VertexData* SO_MeshState::Vertex(int id) const {
 }
 
 void SO_MeshState::SetTriangles(std::shared_ptr<TriangleList> triangles) {
+    CompleteTriangles.Clear();
+    FirstLevelTriangles.Clear();
+    SecondLevelTriangles.Clear();
     Triangles = std::move(triangles);
     BuildIndex();
 }
@@ -84,46 +131,60 @@ void SO_MeshState::SetTriangles(std::shared_ptr<TriangleList> triangles) {
 void SO_MeshState::BuildIndex() {
     m_edgeTriangles.clear();
     m_vertexTriangles.clear();
+    m_vertexStart.clear();
     int maxId = -1;
     for (const auto& t : *Triangles) maxId = std::max({maxId, t->x, t->y, t->z});
-    m_vertexTriangles.resize(static_cast<std::size_t>(maxId + 1));
-    m_incompleteAt.assign(static_cast<std::size_t>(maxId + 1), 0);
-    m_edgeTriangles.reserve(Triangles->size() * 2);
+    const std::size_t vertexCount = static_cast<std::size_t>(maxId + 1);
+    m_incompleteAt.assign(vertexCount, 0);
+
+    // Vertex -> triangles, counting first: a triangle naming a vertex twice
+    // counts once for it.
+    m_vertexStart.assign(vertexCount + 1, 0);
+    auto distinctIds = [](const Mesh_Triangle& t, int out[3]) {
+        int n = 0;
+        for (int id : {t.x, t.y, t.z})
+            if (id >= 0 && (n == 0 || out[0] != id) && (n < 2 || out[1] != id)) out[n++] = id;
+        return n;
+    };
+    for (const auto& t : *Triangles) {
+        int ids[3];
+        const int n = distinctIds(*t, ids);
+        for (int k = 0; k < n; ++k) ++m_vertexStart[static_cast<std::size_t>(ids[k]) + 1];
+    }
+    for (std::size_t v = 0; v < vertexCount; ++v) m_vertexStart[v + 1] += m_vertexStart[v];
+    m_vertexTriangles.resize(m_vertexStart.back());
+    std::vector<std::uint32_t> fill(m_vertexStart.begin(), m_vertexStart.end() - 1);
+    m_edgeTriangles.reserve(Triangles->size() * 3);
     for (const auto& t : *Triangles) {
         t->m_level = 0;
-        const int ids[3] = {t->x, t->y, t->z};
-        for (int k = 0; k < 3; ++k) {
-            if (ids[k] < 0) continue;
-            auto& around = m_vertexTriangles[static_cast<std::size_t>(ids[k])];
-            if (around.empty() || around.back() != t.get()) around.push_back(t.get());
-        }
-        // Each distinct pair once, so a triangle naming a vertex twice still
-        // counts once for the edge between its two distinct ids.
-        const std::uint64_t keys[3] = {EdgeKey(t->x, t->y), EdgeKey(t->y, t->z), EdgeKey(t->z, t->x)};
-        const bool distinct[3] = {t->x != t->y, t->y != t->z, t->z != t->x};
-        for (int k = 0; k < 3; ++k) {
-            if (!distinct[k]) continue;
-            bool seen = false;
-            for (int j = 0; j < k; ++j) seen |= distinct[j] && keys[j] == keys[k];
-            if (!seen) m_edgeTriangles[keys[k]].push_back(t.get());
-        }
+        int ids[3];
+        const int n = distinctIds(*t, ids);
+        for (int k = 0; k < n; ++k) m_vertexTriangles[fill[static_cast<std::size_t>(ids[k])]++] = t.get();
+        // Each distinct pair of its ids once.
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j) m_edgeTriangles.emplace_back(EdgeKey(ids[i], ids[j]), t.get());
     }
+    // Stable: the triangles of one edge keep model order.
+    std::stable_sort(m_edgeTriangles.begin(), m_edgeTriangles.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void SO_MeshState::ResetState() {
-    Triangles->clear();
+    // The lists go before the records they point at.
     CompleteTriangles.Clear();
     FirstLevelTriangles.Clear();
     SecondLevelTriangles.Clear();
+    Triangles->clear();
     Vertexes.clear();
     m_edgeTriangles.clear();
     m_vertexTriangles.clear();
+    m_vertexStart.clear();
     m_incompleteAt.clear();
     ++m_generation;
 }
 
 void SO_MeshState::AssignConnectionsToAllVertexes() {
-    if (m_vertexTriangles.empty() && !Triangles->empty()) BuildIndex();
+    if (m_vertexStart.empty() && !Triangles->empty()) BuildIndex();
     for (const auto& t : *Triangles) {
         Mesh_VertexData* vx = Vertex(t->x);
         Mesh_VertexData* vy = Vertex(t->y);
@@ -145,15 +206,19 @@ void SO_MeshState::AssignConnectionsToAllVertexes() {
 }
 
 std::vector<Mesh_Triangle*> SO_MeshState::TrianglesWithThisVertex(int vertexToCheck) const {
-    if (vertexToCheck < 0 || static_cast<std::size_t>(vertexToCheck) >= m_vertexTriangles.size()) return {};
-    return m_vertexTriangles[static_cast<std::size_t>(vertexToCheck)];
+    if (vertexToCheck < 0 || static_cast<std::size_t>(vertexToCheck) + 1 >= m_vertexStart.size()) return {};
+    const auto v = static_cast<std::size_t>(vertexToCheck);
+    return {m_vertexTriangles.begin() + m_vertexStart[v], m_vertexTriangles.begin() + m_vertexStart[v + 1]};
 }
 
 std::vector<Mesh_Triangle*> SO_MeshState::TriangleInComon(int vertexA, int vertexB) const {
     if (vertexA == vertexB) return TrianglesWithThisVertex(vertexA);
-    auto it = m_edgeTriangles.find(EdgeKey(vertexA, vertexB));
-    if (it == m_edgeTriangles.end()) return {};
-    return it->second;
+    const std::uint64_t key = EdgeKey(vertexA, vertexB);
+    auto lo = std::lower_bound(m_edgeTriangles.begin(), m_edgeTriangles.end(), key,
+                               [](const auto& e, std::uint64_t k) { return e.first < k; });
+    std::vector<Mesh_Triangle*> out;
+    for (; lo != m_edgeTriangles.end() && lo->first == key; ++lo) out.push_back(lo->second);
+    return out;
 }
 
 void SO_MeshState::SetLevel(Mesh_Triangle& t, int level) {

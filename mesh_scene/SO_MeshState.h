@@ -25,7 +25,6 @@ namespace Vorn::MeshScene {
 class Mesh_VertexData;
 class Mesh_Line;
 
-using TriangleSet = IndexedList<Mesh_Triangle*>;
 
 struct LineKey {
     std::uint64_t operator()(const eng::Ref<Mesh_Line>& l) const { return l.Id().Packed(); }
@@ -99,8 +98,12 @@ private:
     void BuildIndex();
     Mesh_VertexData* Vertex(int id) const;
 
-    std::unordered_map<std::uint64_t, std::vector<Mesh_Triangle*>> m_edgeTriangles;
-    std::vector<std::vector<Mesh_Triangle*>> m_vertexTriangles;
+    // Edge -> triangles: (edge key, triangle) pairs sorted by key, triangles
+    // of one edge in model order; vertex -> triangles as offsets into one
+    // array. Flat arrays build fast and stay in cache on large models.
+    std::vector<std::pair<std::uint64_t, Mesh_Triangle*>> m_edgeTriangles;
+    std::vector<std::uint32_t> m_vertexStart; // vertex v's triangles: [start[v], start[v + 1])
+    std::vector<Mesh_Triangle*> m_vertexTriangles;
     std::vector<int> m_incompleteAt;
     std::uint64_t m_generation = 0;
 };

@@ -53,8 +53,7 @@ Mesh MakeClosedMesh(int targetTriangles, std::uint64_t seed) {
     mesh.name = "closed mesh";
     mesh.positions.reserve(static_cast<std::size_t>(rings) * segments);
     const double twoPi = glm::two_pi<double>();
-    const double spacing =
-        std::min(twoPi * kMinorRadius / segments, twoPi * (kMajorRadius - kMinorRadius) / rings);
+    const double spacing = std::min(twoPi * kMinorRadius / segments, twoPi * (kMajorRadius - kMinorRadius) / rings);
     const double jitter = seed != 0 ? 0.05 * spacing : 0.0;
     Random random(seed);
     for (int r = 0; r < rings; ++r) {

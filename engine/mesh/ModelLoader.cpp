@@ -96,8 +96,7 @@ public:
             error = m_error;
             return false;
         }
-        if (m_skipped > 0)
-            m_warnings.push_back("skipped " + std::to_string(m_skipped) + " point or line primitives");
+        if (m_skipped > 0) m_warnings.push_back("skipped " + std::to_string(m_skipped) + " point or line primitives");
         if (mesh.positions.empty()) {
             error = m_skipped > 0 ? "no triangles: the drawn primitives are all points or lines"
                                   : "empty mesh: no node draws any vertices";
@@ -164,7 +163,8 @@ private:
     bool LocalTransform(const tinygltf::Node& node, int index, glm::dmat4& out) {
         const std::string where = "node " + std::to_string(index);
         if (!node.matrix.empty()) {
-            if (node.matrix.size() != 16) return Fail(where + " has a matrix of " + std::to_string(node.matrix.size()) + " numbers, not 16");
+            if (node.matrix.size() != 16)
+                return Fail(where + " has a matrix of " + std::to_string(node.matrix.size()) + " numbers, not 16");
             out = glm::make_mat4(node.matrix.data());
             return true;
         }
@@ -250,8 +250,7 @@ private:
                                 std::to_string(vertexCount) + ")");
             }
         } else {
-            if (vertexCount > std::numeric_limits<std::uint32_t>::max())
-                return Fail(where + " has too many vertices");
+            if (vertexCount > std::numeric_limits<std::uint32_t>::max()) return Fail(where + " has too many vertices");
             order.resize(vertexCount);
             for (std::size_t k = 0; k < vertexCount; ++k) order[k] = static_cast<std::uint32_t>(k);
         }
@@ -268,8 +267,7 @@ private:
             if (!identity) {
                 p = glm::vec3(transform * glm::dvec4(glm::dvec3(p), 1.0));
                 if (!Finite(p))
-                    return Fail(where + ": vertex " + std::to_string(v) +
-                                " is not finite after its node transform");
+                    return Fail(where + ": vertex " + std::to_string(v) + " is not finite after its node transform");
             }
             mesh.positions.push_back(p);
         }
@@ -341,14 +339,15 @@ private:
             const unsigned char* data = nullptr;
             std::size_t size = 0;
             if (!ViewBytes(accessor.bufferView, name, data, size)) return false;
-            const std::size_t viewStride = m_model.bufferViews[static_cast<std::size_t>(accessor.bufferView)].byteStride;
+            const std::size_t viewStride =
+                m_model.bufferViews[static_cast<std::size_t>(accessor.bufferView)].byteStride;
             const std::size_t stride = viewStride != 0 ? viewStride : element;
             if (stride < element)
                 return Fail(name + ": byteStride " + std::to_string(stride) + " is smaller than its " +
                             std::to_string(element) + "-byte elements");
             std::size_t end = 0;
-            if (count > 0 && (!MulAdd(count - 1, stride, accessor.byteOffset, end) || !MulAdd(1, end, element, end) ||
-                              end > size))
+            if (count > 0 &&
+                (!MulAdd(count - 1, stride, accessor.byteOffset, end) || !MulAdd(1, end, element, end) || end > size))
                 return Fail(name + ": " + std::to_string(count) + " elements from byte " +
                             std::to_string(accessor.byteOffset) + " run past the end of bufferView " +
                             std::to_string(accessor.bufferView) + " (" + std::to_string(size) + " bytes)");
@@ -381,8 +380,8 @@ private:
         const unsigned char* valueData = nullptr;
         std::size_t indexViewSize = 0, valueSize = 0, end = 0;
         if (!ViewBytes(sparse.indices.bufferView, sparseName + " indices", indexData, indexViewSize)) return false;
-        if (!MulAdd(sparseCount, static_cast<std::size_t>(indexSize), static_cast<std::size_t>(sparse.indices.byteOffset),
-                    end) ||
+        if (!MulAdd(sparseCount, static_cast<std::size_t>(indexSize),
+                    static_cast<std::size_t>(sparse.indices.byteOffset), end) ||
             end > indexViewSize)
             return Fail(sparseName + " indices run past the end of bufferView " +
                         std::to_string(sparse.indices.bufferView));
@@ -537,8 +536,7 @@ bool SaveGltf(const Mesh& mesh, const fs::path& file, std::string* error) {
         return fail("unknown glTF file extension '" + file.extension().string() + "' (expected .gltf or .glb)");
     if (mesh.positions.empty()) return fail("cannot save an empty mesh");
     if (mesh.indices.empty() || mesh.indices.size() % 3 != 0)
-        return fail("cannot save a mesh without whole triangles (" + std::to_string(mesh.indices.size()) +
-                    " indices)");
+        return fail("cannot save a mesh without whole triangles (" + std::to_string(mesh.indices.size()) + " indices)");
     for (const std::uint32_t index : mesh.indices)
         if (index >= mesh.positions.size())
             return fail("index " + std::to_string(index) + " names no vertex (there are " +

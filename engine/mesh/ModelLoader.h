@@ -35,8 +35,8 @@
 namespace eng {
 
 struct ModelLoadResult {
-    std::optional<Mesh> mesh; // set exactly when the load succeeded
-    std::string error;        // set exactly when it failed; names the file
+    std::optional<Mesh> mesh;          // set exactly when the load succeeded
+    std::string error;                 // set exactly when it failed; names the file
     std::vector<std::string> warnings; // each names the file
 
     explicit operator bool() const { return mesh.has_value(); }

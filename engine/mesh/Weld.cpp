@@ -24,7 +24,7 @@ constexpr double kMinCell = 10 * kReach;
 constexpr double kDefaultCell = 1.0 / 4096.0;
 constexpr double kMaxCellIndex = 1 << 30;
 constexpr std::size_t kEdgeSamples = 1024;
-constexpr std::size_t kRecentSize = 1 << 13;
+constexpr std::size_t kRecentMask = (1 << 12) - 1;
 
 using Key = std::array<std::uint32_t, 3>;
 
@@ -82,7 +82,8 @@ public:
     // Groups vertices by exact position and finds the near pairs between
     // groups. With `stopAtFirst`, stops at the first vertex that shares its
     // position, exactly or nearly, with an earlier one and returns true.
-    bool Scan(bool stopAtFirst) {
+    template <bool stopAtFirst>
+    bool Scan() {
         const std::size_t n = m_pos.size();
         m_uniqueOf.resize(n);
         m_first.reserve(n / 4);
@@ -92,15 +93,19 @@ public:
         // Recently seen positions by exact bits: a vertex is usually repeated
         // soon after (by the neighbouring triangles), and this small table
         // stays in cache where the grid does not.
-        std::vector<std::uint32_t> recent(kRecentSize, kNone);
+        struct Recent {
+            glm::vec3 position;
+            std::uint32_t unique = kNone;
+        };
+        std::vector<Recent> recent(kRecentMask + 1);
         for (std::size_t i = 0; i < n; ++i) {
             const glm::vec3 p = Normalized(m_pos[i]);
-            std::uint32_t& seen = recent[Hash3(std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
-                                               std::bit_cast<std::uint32_t>(p.z)) &
-                                         (kRecentSize - 1)];
-            if (seen != kNone && SameBits(m_uniquePos[seen], p)) {
-                if (stopAtFirst) return true;
-                m_uniqueOf[i] = seen;
+            Recent& last = recent[Hash3(std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
+                                        std::bit_cast<std::uint32_t>(p.z)) &
+                                  kRecentMask];
+            if (last.unique != kNone && SameBits(last.position, p)) {
+                if constexpr (stopAtFirst) return true;
+                m_uniqueOf[i] = last.unique;
                 continue;
             }
             if (!Finite(p)) {
@@ -122,16 +127,18 @@ public:
                     break;
                 }
                 if (!SamePosition(p, q)) continue;
-                if (stopAtFirst) return true;
+                if constexpr (stopAtFirst) return true;
                 m_pairs.emplace_back(u, w);
             }
             if (found != kNone) {
-                if (stopAtFirst) return true;
+                if constexpr (stopAtFirst) return true;
                 m_pairs.resize(pairsBefore);
-                m_uniqueOf[i] = seen = found;
+                m_uniqueOf[i] = found;
+                last = {p, found};
                 continue;
             }
-            m_uniqueOf[i] = seen = NewUnique(i, p);
+            m_uniqueOf[i] = NewUnique(i, p);
+            last = {p, u};
             for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
                 for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
                     for (std::int32_t z = lo[2]; z <= hi[2]; ++z) {
@@ -139,7 +146,7 @@ public:
                         const Cell& near = FindCell(x, y, z);
                         for (std::uint32_t w = near.head; w != kNone; w = m_next[w]) {
                             if (!SamePosition(p, m_uniquePos[w])) continue;
-                            if (stopAtFirst) return true;
+                            if constexpr (stopAtFirst) return true;
                             m_pairs.emplace_back(u, w);
                         }
                     }
@@ -395,11 +402,11 @@ private:
 
 Mesh Weld(const Mesh& source) {
     Welder welder(source.positions, source.indices);
-    welder.Scan(false);
+    welder.Scan<false>();
     return welder.Build(source);
 }
 
-bool IsWelded(const Mesh& mesh) { return !Welder(mesh.positions, mesh.indices).Scan(true); }
+bool IsWelded(const Mesh& mesh) { return !Welder(mesh.positions, mesh.indices).Scan<true>(); }
 
 std::size_t DropDegenerateTriangles(Mesh& mesh) {
     std::vector<std::uint32_t>& idx = mesh.indices;

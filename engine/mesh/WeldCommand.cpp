@@ -67,8 +67,7 @@ int RunWeldCommand(const std::vector<std::string>& args, std::ostream& out, std:
     out << args[0] << ": " << report.verticesBefore << " vertices before, " << report.verticesAfter
         << " after welding, " << report.triangles << " triangles\n";
     out << "degenerate triangles dropped: " << report.degenerate << "\n";
-    if (report.duplicates > 0)
-        err << "warning: " << report.duplicates << " triangles repeat an earlier one (kept)\n";
+    if (report.duplicates > 0) err << "warning: " << report.duplicates << " triangles repeat an earlier one (kept)\n";
     if (report.nearDuplicatesLeft)
         err << "warning: some vertices are still within 1e-5 of each other (chains of near positions)\n";
     out << "wrote " << args[1] << "\n";

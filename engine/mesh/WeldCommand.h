@@ -17,10 +17,10 @@ namespace eng {
 struct WeldFileReport {
     std::size_t verticesBefore = 0;
     std::size_t verticesAfter = 0;
-    std::size_t triangles = 0;  // written, after dropping degenerate ones
-    std::size_t degenerate = 0; // dropped
-    std::size_t duplicates = 0; // triangles repeating an earlier one (kept)
-    bool nearDuplicatesLeft = false; // chains of near positions left distinct vertices at the same position
+    std::size_t triangles = 0;         // written, after dropping degenerate ones
+    std::size_t degenerate = 0;        // dropped
+    std::size_t duplicates = 0;        // triangles repeating an earlier one (kept)
+    bool nearDuplicatesLeft = false;   // chains of near positions left distinct vertices at the same position
     std::vector<std::string> warnings; // from loading
 };
 

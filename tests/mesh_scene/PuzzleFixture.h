@@ -66,6 +66,7 @@ struct PuzzleFixture {
         line._meshState = &state;
         line._updateFace = &updateFace;
         line._prismRenderer = prism;
+        prism._camera = scene.CreateObject("camera");
         state.LineTemplate = lineTemplate;
 
         auto& listener = scene.CreateObject("listener").Add<GameEventListener>();

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include <unistd.h>
@@ -32,7 +32,23 @@ fs::path AssetDir() {
 std::string LastLine(const std::string& text) {
     const std::size_t end = text.find_last_not_of('\n');
     const std::size_t start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return text.substr(start == std::string::npos ? 0 : start + 1,
+                       end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+struct Summary {
+    int packs = -1, objects = -1, shapes = -1, errors = -1;
+};
+
+// The closing line's counts; all -1 unless it has exactly the promised form.
+Summary ParseSummary(const std::string& line) {
+    Summary s;
+    if (std::sscanf(line.c_str(), "content: packs=%d objects=%d tutorial_shapes=%d errors=%d", &s.packs, &s.objects,
+                    &s.shapes, &s.errors) != 4)
+        return {};
+    const std::string again = "content: packs=" + std::to_string(s.packs) + " objects=" + std::to_string(s.objects) +
+                              " tutorial_shapes=" + std::to_string(s.shapes) + " errors=" + std::to_string(s.errors);
+    return again == line ? s : Summary{};
 }
 
 TEST(ContentCheck, TheGamesAssetsHaveNoFaults) {
@@ -45,14 +61,11 @@ TEST(ContentCheck, TheGamesAssetsHaveNoFaults) {
     EXPECT_EQ(text.find("warnings"), std::string::npos) << text;
     EXPECT_EQ(log.ErrorCount(), 0);
 
-    std::smatch counts;
-    const std::string last = LastLine(text);
-    ASSERT_TRUE(std::regex_match(last, counts,
-                                 std::regex(R"(content: packs=(\d+) objects=(\d+) tutorial_shapes=(\d+) errors=0)")))
-        << last;
-    EXPECT_GE(std::stoi(counts[1]), 2);
-    EXPECT_GE(std::stoi(counts[2]), 24);
-    EXPECT_EQ(std::stoi(counts[3]), tools::content::kTutorialShapeCount);
+    const Summary summary = ParseSummary(LastLine(text));
+    EXPECT_GE(summary.packs, 2) << LastLine(text);
+    EXPECT_GE(summary.objects, 24);
+    EXPECT_EQ(summary.shapes, tools::content::kTutorialShapeCount);
+    EXPECT_EQ(summary.errors, 0);
 }
 
 // A small asset directory: two packs ("Alpha" with gem and tent, "Beta" with
@@ -78,20 +91,27 @@ public:
         files["objects/star.json"] = Object("star", "Star", "Beta", 0);
         files["packs/alpha.json"] = Pack("alpha", "Alpha", 0, {"object_gem", "object_tent"});
         files["packs/beta.json"] = Pack("beta", "Beta", 1, {"object_star"});
-        files["settings/TutorialSettings.json"] = {{"type", "SO_TutorialSettings"},
-                                                   {"name", "TutorialSettings"},
-                                                   {"TutorialMeshes", tutorial},
-                                                   {"TutorialMeshColor", {0.3, 0.7, 0.9, 1}},
-                                                   {"SkyColor", {0.6, 0.8, 0.9, 1}},
-                                                   {"GroundColor", {0.3, 0.4, 0.5, 1}}};
+        files["settings/TutorialSettings.json"] = {
+            {"type", "SO_TutorialSettings"},  {"name", "TutorialSettings"},
+            {"TutorialMeshes", tutorial},     {"TutorialMeshColor", {0.3, 0.7, 0.9, 1}},
+            {"SkyColor", {0.6, 0.8, 0.9, 1}}, {"GroundColor", {0.3, 0.4, 0.5, 1}}};
     }
 
     static json Object(const std::string& model, const std::string& title, const std::string& sku, int number) {
-        return {{"type", "SO_SceneObject"}, {"name", "object_" + model},   {"MeshObject", "model_" + model},
-                {"ObjectName", title},      {"SkyColor", {0.5, 0.7, 0.9, 1}}, {"EndSkyColor", {0.4, 0.7, 1, 1}},
-                {"GroundColor", {0.2, 0.3, 0.2, 1}}, {"MeshColor", {0.9, 0.3, 0.2, 1}},
-                {"MeshStartColor", {0.8, 0.7, 0.7, 1}}, {"AmbientSound", 1}, {"GrabableModelScale", 1},
-                {"ForwardRotation", {0, 0, 0, 1}}, {"ObjectNumber", number}, {"PackName", sku + " Pack"},
+        return {{"type", "SO_SceneObject"},
+                {"name", "object_" + model},
+                {"MeshObject", "model_" + model},
+                {"ObjectName", title},
+                {"SkyColor", {0.5, 0.7, 0.9, 1}},
+                {"EndSkyColor", {0.4, 0.7, 1, 1}},
+                {"GroundColor", {0.2, 0.3, 0.2, 1}},
+                {"MeshColor", {0.9, 0.3, 0.2, 1}},
+                {"MeshStartColor", {0.8, 0.7, 0.7, 1}},
+                {"AmbientSound", 1},
+                {"GrabableModelScale", 1},
+                {"ForwardRotation", {0, 0, 0, 1}},
+                {"ObjectNumber", number},
+                {"PackName", sku + " Pack"},
                 {"PackSKU", sku}};
     }
 
@@ -171,15 +191,22 @@ TEST(ContentCheck, EachFaultIsReported) {
          "PackNumber 0 is also pack_alpha's"},
         {"two objects with one name", [](Fixture& f) { f.Asset("objects/star.json")["ObjectName"] = "Gem"; },
          "ObjectName \"Gem\" is also object_gem's"},
-        {"colour out of range", [](Fixture& f) { f.Asset("objects/gem.json")["MeshColor"] = {1.2, 0, 0, 1}; },
+        {"colour out of range",
+         [](Fixture& f) {
+             f.Asset("objects/gem.json")["MeshColor"] = {1.2, 0, 0, 1};
+         },
          "MeshColor has a component outside [0, 1]"},
         {"rotation of the wrong length",
-         [](Fixture& f) { f.Asset("objects/gem.json")["ForwardRotation"] = {0, 0, 0, 2}; },
+         [](Fixture& f) {
+             f.Asset("objects/gem.json")["ForwardRotation"] = {0, 0, 0, 2};
+         },
          "ForwardRotation is not a unit quaternion"},
         {"model not welded", [](Fixture& f) { f.models["gem.gltf"] = eng::MakeFlatShaded(f.models["gem.gltf"]); },
          "object_gem \"Gem\": pack \"Alpha\" slot 0, 8 triangles, 24 vertices: FAULTS: not welded"},
         {"model with a degenerate triangle",
-         [](Fixture& f) { f.models["gem.gltf"].indices.insert(f.models["gem.gltf"].indices.end(), {0, 1, 1}); },
+         [](Fixture& f) {
+             f.models["gem.gltf"].indices.insert(f.models["gem.gltf"].indices.end(), {0, 1, 1});
+         },
          "1 degenerate triangles"},
         {"model with a repeated triangle",
          [](Fixture& f) {
@@ -235,10 +262,7 @@ TEST(ContentCheck, EachFaultIsReported) {
         } else {
             EXPECT_EQ(errors, 0) << text;
         }
-        EXPECT_TRUE(std::regex_match(LastLine(text),
-                                     std::regex(R"(content: packs=\d+ objects=\d+ tutorial_shapes=\d+ errors=)" +
-                                                std::to_string(errors))))
-            << LastLine(text);
+        EXPECT_EQ(ParseSummary(LastLine(text)).errors, errors) << LastLine(text);
     }
 }
 

@@ -51,10 +51,16 @@ TEST(ModelChecks, EachFaultIsReported) {
         {"every triangle with its own corners", [](eng::Mesh& m) { m = eng::MakeFlatShaded(m); },
          "not welded: 28 vertices", true},
         {"an index past the vertices", [](eng::Mesh& m) { m.indices[4] = 8; }, "1 indices name no vertex", true},
-        {"a partial triangle", [](eng::Mesh& m) { m.indices.insert(m.indices.end(), {0, 1}); },
+        {"a partial triangle",
+         [](eng::Mesh& m) {
+             m.indices.insert(m.indices.end(), {0, 1});
+         },
          "2 trailing indices", true},
         {"a position that is not a number", [nan](eng::Mesh& m) { m.positions[3].y = nan; }, "not finite", true},
-        {"a triangle naming a vertex twice", [](eng::Mesh& m) { m.indices.insert(m.indices.end(), {0, 0, 1}); },
+        {"a triangle naming a vertex twice",
+         [](eng::Mesh& m) {
+             m.indices.insert(m.indices.end(), {0, 0, 1});
+         },
          "1 degenerate triangles (first: triangle 12)", true},
         {"a triangle along a line",
          [](eng::Mesh& m) {
@@ -62,9 +68,15 @@ TEST(ModelChecks, EachFaultIsReported) {
              m.indices.insert(m.indices.end(), {0, 8, 1});
          },
          "1 degenerate triangles", true},
-        {"a repeated triangle", [](eng::Mesh& m) { m.indices.insert(m.indices.end(), {m.indices[5], m.indices[3], m.indices[4]}); },
+        {"a repeated triangle",
+         [](eng::Mesh& m) {
+             m.indices.insert(m.indices.end(), {m.indices[5], m.indices[3], m.indices[4]});
+         },
          "1 duplicate triangles (first: triangle 12 repeats 1)", true},
-        {"a vertex in no triangle", [](eng::Mesh& m) { m.positions.push_back({0, 0, 0}); },
+        {"a vertex in no triangle",
+         [](eng::Mesh& m) {
+             m.positions.push_back({0, 0, 0});
+         },
          "1 vertices belong to no triangle", true},
         {"no triangles", [](eng::Mesh& m) { m.indices.clear(); }, "no triangles", true},
         {"a missing triangle", [](eng::Mesh& m) { m.indices.resize(33); }, "not closed: 3 open edges", false},
@@ -88,9 +100,15 @@ TEST(ModelChecks, EachFaultIsReported) {
              for (glm::vec3 p : other.positions) m.positions.push_back(p + glm::vec3(0.2f, 0.1f, 0.05f));
          },
          "surface cuts through itself", false},
-        {"four times too large", [](eng::Mesh& m) { for (glm::vec3& p : m.positions) p *= 4.0f; },
+        {"four times too large",
+         [](eng::Mesh& m) {
+             for (glm::vec3& p : m.positions) p *= 4.0f;
+         },
          "largest side 2 m", false},
-        {"off the origin", [](eng::Mesh& m) { for (glm::vec3& p : m.positions) p.x += 0.3f; },
+        {"off the origin",
+         [](eng::Mesh& m) {
+             for (glm::vec3& p : m.positions) p.x += 0.3f;
+         },
          "not centred", false},
     };
     for (const Case& c : cases) {

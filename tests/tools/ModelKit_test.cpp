@@ -3,10 +3,10 @@
 #include "tools/content/ModelChecks.h"
 #include "tools/models/ModelKit.h"
 
-#include <gtest/gtest.h>
 #include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -34,9 +34,9 @@ TEST(Triangulate, CoversEachPolygonWithCounterClockwiseTriangles) {
     const std::vector<std::vector<glm::vec2>> polygons = {
         {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
         star,
-        {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},          // an L
-        {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}},          // points in line on both long sides
-        {{0, 0}, {4, 0}, {4, 3}, {3, 1}, {2, 3}, {1, 1}, {0, 3}},  // a crown with deep notches
+        {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},         // an L
+        {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}},         // points in line on both long sides
+        {{0, 0}, {4, 0}, {4, 3}, {3, 1}, {2, 3}, {1, 1}, {0, 3}}, // a crown with deep notches
     };
     for (const auto& polygon : polygons) {
         SCOPED_TRACE(polygon.size());
@@ -66,14 +66,30 @@ TEST(ModelKit, ShapesAndEditsKeepAClosedOutwardSurface) {
         std::size_t triangles;
     };
     const Case cases[] = {
-        {"lathe between two poles", [](PolyMesh& m) { Lathe(m, {{0, 0}, {1, 0.5f}, {0, 1}}, 5); }, 10},
-        {"lathe with flat caps", [](PolyMesh& m) { Lathe(m, {{1, 0}, {1, 1}}, 6); }, 4 + 12 + 4},
+        {"lathe between two poles",
+         [](PolyMesh& m) {
+             Lathe(m, {{0, 0}, {1, 0.5f}, {0, 1}}, 5);
+         },
+         10},
+        {"lathe with flat caps",
+         [](PolyMesh& m) {
+             Lathe(m, {{1, 0}, {1, 1}}, 6);
+         },
+         4 + 12 + 4},
         {"lathe of a closed profile (a ring)",
-         [](PolyMesh& m) { Lathe(m, {{1, -0.1f}, {2, -0.1f}, {2, 0.1f}, {1, 0.1f}}, 8, 0.0f, true); }, 64},
+         [](PolyMesh& m) {
+             Lathe(m, {{1, -0.1f}, {2, -0.1f}, {2, 0.1f}, {1, 0.1f}}, 8, 0.0f, true);
+         },
+         64},
         {"outline swept between poles",
-         [](PolyMesh& m) { ExtrudeOutline(m, Circle(5, 1.0f), {{-1, 0}, {0, 1}, {1, 0}}); }, 10},
+         [](PolyMesh& m) {
+             ExtrudeOutline(m, Circle(5, 1.0f), {{-1, 0}, {0, 1}, {1, 0}});
+         },
+         10},
         {"outline swept through bevels",
-         [](PolyMesh& m) { ExtrudeOutline(m, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {{-1, 0.8f}, {0, 1}, {1, 0.8f}}); },
+         [](PolyMesh& m) {
+             ExtrudeOutline(m, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {{-1, 0.8f}, {0, 1}, {1, 0.8f}});
+         },
          2 * 4 + 2 * 12},
         {"box with a face extruded twice",
          [](PolyMesh& m) {
@@ -129,7 +145,12 @@ TEST(ModelKit, ShapesAndEditsKeepAClosedOutwardSurface) {
              BridgeFaces(m, upper, lower);
          },
          4 + 32 + 8 + 16 - 4 + 8},
-        {"subdivided sphere", [](PolyMesh& m) { Icosahedron(m); SubdivideTriangles(m, true); }, 80},
+        {"subdivided sphere",
+         [](PolyMesh& m) {
+             Icosahedron(m);
+             SubdivideTriangles(m, true);
+         },
+         80},
         {"two parts side by side",
          [](PolyMesh& m) {
              Box(m, glm::vec3(0), glm::vec3(1));

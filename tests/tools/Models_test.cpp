@@ -5,8 +5,8 @@
 #include "tools/content/ModelChecks.h"
 #include "tools/models/Models.h"
 
-#include <gtest/gtest.h>
 #include <glm/common.hpp>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,7 +61,7 @@ TEST(GeneratedModels, TutorialShapesComeFirstInPlayOrder) {
         const char* name;
         std::size_t triangles, vertices;
     };
-    const Shape shapes[] = {{"tutorial_triangle", 1, 3},          {"tutorial_square", 2, 4},
+    const Shape shapes[] = {{"tutorial_triangle", 1, 3},           {"tutorial_square", 2, 4},
                             {"tutorial_triangular_pyramid", 4, 4}, {"tutorial_square_pyramid", 6, 5},
                             {"tutorial_triangular_prism", 8, 6},   {"tutorial_cube", 12, 8}};
     const std::vector<GeneratedModel>& models = AllModels();

@@ -122,9 +122,8 @@ struct TutorialShape {
     bool solid;
 };
 constexpr TutorialShape kTutorialShapes[kTutorialShapeCount] = {
-    {"a triangle", 1, 3, false},         {"a square", 2, 4, false},
-    {"a triangular pyramid", 4, 4, true}, {"a square pyramid", 6, 5, true},
-    {"a triangular prism", 8, 6, true},   {"a cube", 12, 8, true}};
+    {"a triangle", 1, 3, false},      {"a square", 2, 4, false},          {"a triangular pyramid", 4, 4, true},
+    {"a square pyramid", 6, 5, true}, {"a triangular prism", 8, 6, true}, {"a cube", 12, 8, true}};
 
 class Checker {
 public:
@@ -144,7 +143,8 @@ public:
         CheckObjects();
         const int tutorialShapes = CheckTutorial();
         for (const std::string& model : m_modelNames)
-            if (!m_usedModels.contains(model)) Line(Text("model ", model, ": OK (warnings: used by no object or tutorial)"));
+            if (!m_usedModels.contains(model))
+                Line(Text("model ", model, ": OK (warnings: used by no object or tutorial)"));
         m_out << "content: packs=" << m_packEntries.size() << " objects=" << m_objectEntries.size()
               << " tutorial_shapes=" << tutorialShapes << " errors=" << m_errors << "\n";
         return m_errors;
@@ -190,7 +190,8 @@ private:
                 Report(Text("pack ", entry->name), {"not loaded"});
                 continue;
             }
-            if (pack->PackSKU.empty()) faults.push_back("no PackSKU");
+            if (pack->PackSKU.empty())
+                faults.push_back("no PackSKU");
             else if (const auto [it, added] = bySku.emplace(pack->PackSKU, entry->name); !added)
                 faults.push_back(Text("PackSKU \"", pack->PackSKU, "\" is also ", it->second, "'s"));
             if (const auto [it, added] = byNumber.emplace(pack->PackNumber, entry->name); !added)
@@ -231,9 +232,11 @@ private:
                 if (object->ObjectNumber != slot)
                     faults.push_back(Text("ObjectNumber ", object->ObjectNumber, " but in slot ", slot));
                 if (object->PackSKU != pack->PackSKU)
-                    faults.push_back(Text("PackSKU \"", object->PackSKU, "\" but its pack's is \"", pack->PackSKU, "\""));
+                    faults.push_back(
+                        Text("PackSKU \"", object->PackSKU, "\" but its pack's is \"", pack->PackSKU, "\""));
             }
-            if (object->ObjectName.empty()) faults.push_back("no ObjectName");
+            if (object->ObjectName.empty())
+                faults.push_back("no ObjectName");
             else if (const auto [it, added] = byObjectName.emplace(object->ObjectName, entry->name); !added)
                 faults.push_back(Text("ObjectName \"", object->ObjectName, "\" is also ", it->second, "'s"));
             CheckColor(faults, "SkyColor", object->SkyColor);
@@ -244,7 +247,8 @@ private:
             if (!(object->GrabableModelScale > 0.0f)) faults.push_back("GrabableModelScale is not positive");
             const float rotationLength = glm::length(glm::vec4(object->ForwardRotation.x, object->ForwardRotation.y,
                                                                object->ForwardRotation.z, object->ForwardRotation.w));
-            if (!(std::abs(rotationLength - 1.0f) < 1e-3f)) faults.push_back("ForwardRotation is not a unit quaternion");
+            if (!(std::abs(rotationLength - 1.0f) < 1e-3f))
+                faults.push_back("ForwardRotation is not a unit quaternion");
 
             std::string counts;
             const std::string modelName = NameField(*entry, "MeshObject");
@@ -341,8 +345,7 @@ private:
 
 } // namespace
 
-int CheckContent(eng::AssetDatabase& loaded, const std::filesystem::path& assetDir, std::ostream& out,
-                 int loadErrors) {
+int CheckContent(eng::AssetDatabase& loaded, const std::filesystem::path& assetDir, std::ostream& out, int loadErrors) {
     return Checker(loaded, out).Run(assetDir, loadErrors);
 }
 

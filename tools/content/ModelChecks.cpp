@@ -47,7 +47,8 @@ bool IsFlat(const eng::Mesh& mesh, float size) {
     glm::vec3 normal(0.0f);
     float bestArea = 0.0f;
     for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
-        const glm::vec3 n = glm::cross(Corner(mesh, t, 1) - Corner(mesh, t, 0), Corner(mesh, t, 2) - Corner(mesh, t, 0));
+        const glm::vec3 n =
+            glm::cross(Corner(mesh, t, 1) - Corner(mesh, t, 0), Corner(mesh, t, 2) - Corner(mesh, t, 0));
         if (glm::length(n) > bestArea) {
             bestArea = glm::length(n);
             normal = n / bestArea;

@@ -61,7 +61,9 @@ GeneratedModel Sailboat() {
 
     const int mast = r.bands[2][4];
     InsetFace(m, mast, 0.84f);
-    ExtrudeFace(m, mast, Translation({0.0f, 1.55f, 0.0f}) * About(m.Centroid(mast), glm::scale(glm::mat4(1.0f), {0.6f, 1.0f, 0.6f})));
+    ExtrudeFace(m, mast,
+                Translation({0.0f, 1.55f, 0.0f}) *
+                    About(m.Centroid(mast), glm::scale(glm::mat4(1.0f), {0.6f, 1.0f, 0.6f})));
     const std::vector<int> sides = LastSides(m);
     const int aft = MostFacing(m, sides, {-1.0f, 0.0f, 0.0f});
     const int fore = MostFacing(m, sides, {1.0f, 0.0f, 0.0f});
@@ -166,9 +168,8 @@ GeneratedModel Bird() {
     struct Station {
         float x, y, height, width;
     };
-    const Station stations[] = {{-1.0f, 0.62f, 0.03f, 0.14f}, {-0.7f, 0.5f, 0.08f, 0.12f},
-                                {-0.4f, 0.4f, 0.24f, 0.22f},  {-0.05f, 0.38f, 0.34f, 0.3f},
-                                {0.3f, 0.46f, 0.3f, 0.26f},   {0.5f, 0.7f, 0.2f, 0.18f},
+    const Station stations[] = {{-1.0f, 0.62f, 0.03f, 0.14f}, {-0.7f, 0.5f, 0.08f, 0.12f}, {-0.4f, 0.4f, 0.24f, 0.22f},
+                                {-0.05f, 0.38f, 0.34f, 0.3f}, {0.3f, 0.46f, 0.3f, 0.26f},  {0.5f, 0.7f, 0.2f, 0.18f},
                                 {0.7f, 0.78f, 0.2f, 0.17f},   {0.86f, 0.76f, 0.12f, 0.1f}};
     std::vector<std::vector<glm::vec3>> rings;
     for (const Station& s : stations) {
@@ -358,8 +359,9 @@ GeneratedModel Snowman() {
     PokeFace(m, nose, m.Centroid(nose) + m.Normal(nose) * 0.24f - glm::vec3(0.0f, 0.02f, 0.0f));
     for (int s : {2, 6}) {
         const int arm = r.bands[5][static_cast<std::size_t>(s)];
-        ExtrudeFace(m, arm, Translation(m.Normal(arm) * 0.34f + glm::vec3(0.0f, 0.12f, 0.0f)) *
-                                About(m.Centroid(arm), glm::scale(glm::mat4(1.0f), glm::vec3(0.25f))));
+        ExtrudeFace(m, arm,
+                    Translation(m.Normal(arm) * 0.34f + glm::vec3(0.0f, 0.12f, 0.0f)) *
+                        About(m.Centroid(arm), glm::scale(glm::mat4(1.0f), glm::vec3(0.25f))));
     }
     return {"snowman", ToMesh(m, "snowman")};
 }

@@ -56,6 +56,19 @@ void Sides(PolyMesh& mesh, const Loop& from, const Loop& to) {
     }
 }
 
+double SignedVolume(const PolyMesh& mesh) {
+    double volume = 0.0;
+    for (const Loop& f : mesh.faces) {
+        for (std::size_t i = 1; i + 1 < f.size(); ++i) {
+            const glm::dvec3 a(mesh.vertices[static_cast<std::size_t>(f[0])]);
+            const glm::dvec3 b(mesh.vertices[static_cast<std::size_t>(f[i])]);
+            const glm::dvec3 c(mesh.vertices[static_cast<std::size_t>(f[i + 1])]);
+            volume += glm::dot(a, glm::cross(b, c)) / 6.0;
+        }
+    }
+    return volume;
+}
+
 } // namespace
 
 int PolyMesh::AddVertex(glm::vec3 position) {
@@ -111,15 +124,6 @@ int PolyMesh::FaceNearest(glm::vec3 point) const {
         }
     }
     return best;
-}
-
-std::vector<int> PolyMesh::FacesFacing(glm::vec3 direction, float minDot) const {
-    std::vector<int> found;
-    const glm::vec3 d = glm::normalize(direction);
-    for (std::size_t f = 0; f < faces.size(); ++f)
-        if (!faces[f].empty() && glm::dot(Normal(static_cast<int>(f)), d) >= minDot)
-            found.push_back(static_cast<int>(f));
-    return found;
 }
 
 Rings Loft(PolyMesh& mesh, const std::vector<std::vector<glm::vec3>>& rings) {
@@ -242,9 +246,9 @@ void Icosahedron(PolyMesh& mesh) {
                                           {-t, 0, 1}}};
     const int base = static_cast<int>(mesh.vertices.size());
     for (glm::vec3 v : p) mesh.AddVertex(glm::normalize(v));
-    const int f[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                          {11, 10, 2}, {10, 7, 6}, {7, 1, 8},   {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                          {3, 8, 9},   {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    const int f[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                          {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                          {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     for (const auto& tri : f) mesh.AddFace({base + tri[0], base + tri[1], base + tri[2]});
 }
 
@@ -370,25 +374,6 @@ glm::mat4 ScaleAlong(glm::vec3 axis, float factor) {
     return m;
 }
 
-void MoveVertices(PolyMesh& mesh, const std::function<bool(glm::vec3)>& select,
-                  const std::function<glm::vec3(glm::vec3)>& move) {
-    for (glm::vec3& v : mesh.vertices)
-        if (select(v)) v = move(v);
-}
-
-double SignedVolume(const PolyMesh& mesh) {
-    double volume = 0.0;
-    for (const Loop& f : mesh.faces) {
-        for (std::size_t i = 1; i + 1 < f.size(); ++i) {
-            const glm::dvec3 a(mesh.vertices[static_cast<std::size_t>(f[0])]);
-            const glm::dvec3 b(mesh.vertices[static_cast<std::size_t>(f[i])]);
-            const glm::dvec3 c(mesh.vertices[static_cast<std::size_t>(f[i + 1])]);
-            volume += glm::dot(a, glm::cross(b, c)) / 6.0;
-        }
-    }
-    return volume;
-}
-
 void OrientOutward(PolyMesh& mesh) {
     if (SignedVolume(mesh) >= 0.0) return;
     for (Loop& f : mesh.faces) std::reverse(f.begin(), f.end());
@@ -472,8 +457,8 @@ eng::Mesh ToMesh(const PolyMesh& poly, const std::string& name, const Finish& fi
         std::uint32_t& mapped = remap[static_cast<std::size_t>(v)];
         if (mapped != std::numeric_limits<std::uint32_t>::max()) return mapped;
         const glm::vec3 p = place(poly.vertices[static_cast<std::size_t>(v)]);
-        const auto [it, added] = welded.emplace(std::array<float, 3>{p.x, p.y, p.z},
-                                                static_cast<std::uint32_t>(mesh.positions.size()));
+        const auto [it, added] =
+            welded.emplace(std::array<float, 3>{p.x, p.y, p.z}, static_cast<std::uint32_t>(mesh.positions.size()));
         if (added) mesh.positions.push_back(p);
         mapped = it->second;
         return mapped;

@@ -14,7 +14,6 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,9 +37,6 @@ public:
     glm::vec3 Normal(int face) const;
     // The live face whose centroid is nearest `point`.
     int FaceNearest(glm::vec3 point) const;
-    // Live faces whose unit normal has a dot product of at least `minDot`
-    // with `direction`, in index order.
-    std::vector<int> FacesFacing(glm::vec3 direction, float minDot) const;
 };
 
 // The faces a revolved or lofted shape was made of, so that later edits can
@@ -110,12 +106,9 @@ void Transform(PolyMesh& mesh, const glm::mat4& transform);
 glm::mat4 About(glm::vec3 pivot, const glm::mat4& transform);
 // Scales by `factor` along the unit vector `axis` only (about the origin).
 glm::mat4 ScaleAlong(glm::vec3 axis, float factor);
-// Moves every vertex for which `select` holds through `move`.
-void MoveVertices(PolyMesh& mesh, const std::function<bool(glm::vec3)>& select,
-                  const std::function<glm::vec3(glm::vec3)>& move);
-// Reverses every face when the enclosed volume is negative.
+// Reverses every face when the enclosed volume is negative. Call it on each
+// closed part before editing, since the edits extrude along face normals.
 void OrientOutward(PolyMesh& mesh);
-double SignedVolume(const PolyMesh& mesh);
 
 // Regular polygon of `count` points and radius `radius`, counter-clockwise,
 // the first at angle `phase` from +X.

@@ -47,8 +47,8 @@ std::vector<GeneratedModel> TutorialModels() {
 
 std::vector<GeneratedModel> GenerateAllModels() {
     std::vector<GeneratedModel> all = TutorialModels();
-    for (auto pack : {StarterPackModels(), ExplorerPackModels()})
-        for (GeneratedModel& model : pack) all.push_back(std::move(model));
+    for (GeneratedModel& model : StarterPackModels()) all.push_back(std::move(model));
+    for (GeneratedModel& model : ExplorerPackModels()) all.push_back(std::move(model));
     return all;
 }
 

@@ -22,8 +22,8 @@ GeneratedModel Gem() {
 // A ridge tent whose front is pulled in to an entrance.
 GeneratedModel Tent() {
     PolyMesh m;
-    const Rings r = ExtrudeOutline(m, {{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.1f}}, {{-1.3f, 1.0f}, {1.3f, 1.0f}});
-    PokeFace(m, r.endCap, {0.0f, 0.32f, 0.95f});
+    const Rings r = ExtrudeOutline(m, {{-1.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.1f}}, {{-0.95f, 1.0f}, {0.95f, 1.0f}});
+    PokeFace(m, r.endCap, {0.0f, 0.32f, 0.62f});
     return {"tent", ToMesh(m, "tent")};
 }
 
@@ -71,7 +71,8 @@ GeneratedModel House() {
     InsetQuad(m, roof, 0.22f, 0.48f, 0.2f, 0.42f);
     ExtrudeFace(m, roof, glm::translate(glm::mat4(1.0f), {0.0f, 0.62f, 0.0f}));
     float top = 0.0f;
-    for (int v : m.faces[static_cast<std::size_t>(roof)]) top = std::max(top, m.vertices[static_cast<std::size_t>(v)].y);
+    for (int v : m.faces[static_cast<std::size_t>(roof)])
+        top = std::max(top, m.vertices[static_cast<std::size_t>(v)].y);
     for (int v : m.faces[static_cast<std::size_t>(roof)]) m.vertices[static_cast<std::size_t>(v)].y = top;
     return {"house", ToMesh(m, "house")};
 }
@@ -79,14 +80,7 @@ GeneratedModel House() {
 // Upright, point up: eraser, ferrule, painted body, sharpened wood and lead.
 GeneratedModel Pencil() {
     PolyMesh m;
-    Lathe(m,
-          {{0.17f, 0.0f},
-           {0.17f, 0.13f},
-           {0.2f, 0.16f},
-           {0.2f, 0.3f},
-           {0.18f, 1.0f},
-           {0.06f, 1.2f},
-           {0.0f, 1.28f}},
+    Lathe(m, {{0.17f, 0.0f}, {0.17f, 0.13f}, {0.2f, 0.16f}, {0.2f, 0.3f}, {0.18f, 1.0f}, {0.06f, 1.2f}, {0.0f, 1.28f}},
           6);
     return {"pencil", ToMesh(m, "pencil")};
 }
@@ -94,13 +88,7 @@ GeneratedModel Pencil() {
 GeneratedModel Mushroom() {
     PolyMesh m;
     Lathe(m,
-          {{0.17f, 0.0f},
-           {0.14f, 0.42f},
-           {0.5f, 0.46f},
-           {0.64f, 0.56f},
-           {0.56f, 0.8f},
-           {0.32f, 0.98f},
-           {0.0f, 1.04f}},
+          {{0.17f, 0.0f}, {0.14f, 0.42f}, {0.5f, 0.46f}, {0.64f, 0.56f}, {0.56f, 0.8f}, {0.32f, 0.98f}, {0.0f, 1.04f}},
           8);
     return {"mushroom", ToMesh(m, "mushroom")};
 }

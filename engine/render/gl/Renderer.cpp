@@ -5,6 +5,7 @@
 #include "engine/render/Color.h"
 #include "engine/render/ControllerVisual.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshSimplify.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -20,6 +21,10 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+static double T(){return std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();}
+static double g_acc[8]; static int g_n;
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -61,6 +66,17 @@ void main() {
     oColor = vec4(vColor.rgb * light, vColor.a);
 }
 )";
+
+// Meshes this small, drawn many times, are transformed on the CPU into one
+// vertex buffer when merging: software rasterizers run the vertex stage per
+// instance on the calling thread, at a cost of about a microsecond each.
+constexpr std::size_t kMergeVertexLimit = 64;
+constexpr std::size_t kMergeMinInstances = 2;
+// Merged meshes whose bounding sphere covers less than this radius (pixels)
+// are drawn from a copy with a quarter of the triangles, when they have more
+// than kCoarseMinTriangles: tiny vertex spheres look the same and cost less.
+constexpr float kCoarseBelowPixels = 8.0f;
+constexpr std::size_t kCoarseMinTriangles = 24;
 
 constexpr char kSkyVertex[] = R"(#version 330 core
 out float vHeight;
@@ -142,14 +158,26 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     std::uint64_t lastFrame = 0;
+    float radius = 0;  // of the bounding sphere about the mesh's origin
+    MeshPtr coarse;    // merged batches: drawn where the mesh covers few pixels
+    bool coarseTried = false;
+};
+
+// Small vertex layout of merged batches: world positions, linear colours.
+struct MergedVertex {
+    glm::vec3 position;
+    glm::vec4 color;
 };
 
 struct Batch {
     GpuMesh* mesh;
+    const Mesh* source; // alive for the frame: its MeshFilter holds it
     std::uint8_t flags;
     std::vector<Instance> instances;
-    float farthest = 0;     // blended batches: eye distance of the farthest instance
-    std::size_t offset = 0; // of the first instance in the frame's instance buffer
+    float farthest = 0; // blended batches: eye distance of the farthest instance
+    bool merged = false;
+    std::size_t offset = 0; // instanced: first instance in the instance buffer; merged: first index
+    std::size_t count = 0;  // merged: indices
 };
 
 struct Range {
@@ -212,6 +240,8 @@ struct Renderer::Impl {
     GLint skyTop = -1, skyMiddle = -1, skyBottom = -1;
     GLint streamViewProjection = -1, streamMode = -1, streamAtlas = -1;
     GLuint instanceBuffer = 0, streamBuffer = 0, streamVao = 0, skyVao = 0, fontTexture = 0;
+    GLuint mergedVao = 0, mergedVertexBuffer = 0, mergedIndexBuffer = 0;
+    bool merge = false;
     FontAtlas font;
 
     int width = 0, height = 0, samples = 0;
@@ -228,14 +258,25 @@ struct Renderer::Impl {
     std::vector<Instance> instanceData;
     std::vector<StreamVertex> stream;
     std::vector<FontAtlas::Quad> quads;
+    std::vector<MergedVertex> mergedVertices;
+    std::vector<std::uint32_t> mergedIndices;
+    // What the frame draws, gathered in one walk over the live objects.
+    std::vector<std::pair<const MeshRenderer*, const MeshFilter*>> meshRenderers;
+    std::vector<const ControllerVisual*> controllers;
     std::vector<const LineRenderer*> lines;
     std::vector<const TextMesh*> texts;
     std::vector<const ParticleSystem*> particleSystems;
     const SkyMaterial* sky = nullptr;
+    const Camera* mainCamera = nullptr;
     std::vector<float> lineLengths;
     std::vector<OverlayText> overlay;
     const Material* lastMaterial = nullptr;
     glm::vec4 lastMaterialColor{1};
+    bool lastMaterialTwoSided = false;
+    const Mesh* lastMesh = nullptr;
+    GpuMesh* lastGpuMesh = nullptr;
+    std::uint64_t lastBatchKey = 0;
+    std::size_t lastBatch = 0;
 
     RenderStats stats;
     CameraView lastView;
@@ -250,10 +291,11 @@ struct Renderer::Impl {
     GpuMesh* Upload(const MeshPtr& mesh);
     void EvictMeshes();
 
-    void Collect(const World& world, const CameraView& view);
+    void Gather(const World& world);
+    void BuildBatches(const CameraView& view);
     void AddInstance(const MeshPtr& mesh, std::uint8_t flags, const glm::mat4& model, glm::vec4 linearColor,
                      const CameraView& view);
-    void AddMeshRenderer(const MeshRenderer& r, const CameraView& view);
+    void AddMeshRenderer(const MeshRenderer& r, const MeshFilter* filter, const CameraView& view);
     void AddController(const ControllerVisual& c, const CameraView& view);
     void AddLine(const LineRenderer& line, const CameraView& view);
     void AddText(const TextMesh& text);
@@ -261,7 +303,7 @@ struct Renderer::Impl {
     Range AddOverlay(bool panels);
     void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uvA, glm::vec2 uvC, glm::vec4 color);
 
-    void Draw(const World& world, const CameraView& view);
+    void Draw(const World& world, const CameraView* fixedView, int width, int height);
     void DrawBatches(bool blended);
     void DrawStream(Range range, Mode mode);
 };
@@ -303,7 +345,25 @@ bool Renderer::Impl::Init(const RendererSettings& s) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(StreamVertex),
                           reinterpret_cast<void*>(offsetof(StreamVertex, color)));
+    glGenVertexArrays(1, &mergedVao);
+    glGenBuffers(1, &mergedVertexBuffer);
+    glGenBuffers(1, &mergedIndexBuffer);
+    glBindVertexArray(mergedVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mergedVertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedIndexBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
+                          reinterpret_cast<void*>(offsetof(MergedVertex, position)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(MergedVertex),
+                          reinterpret_cast<void*>(offsetof(MergedVertex, color)));
     glBindVertexArray(0);
+
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = rendererName.find("llvmpipe") != std::string::npos ||
+                          rendererName.find("softpipe") != std::string::npos ||
+                          rendererName.find("SwiftShader") != std::string::npos;
+    merge = s.batching == MeshBatching::Merged || (s.batching == MeshBatching::Auto && software);
 
     const std::filesystem::path fontPath = s.font.empty() ? FontAtlas::FindDefault() : s.font;
     if (fontPath.empty())
@@ -364,12 +424,13 @@ void Renderer::Impl::Release() {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }
-    glDeleteBuffers(1, &instanceBuffer);
-    glDeleteBuffers(1, &streamBuffer);
-    glDeleteVertexArrays(1, &streamVao);
-    glDeleteVertexArrays(1, &skyVao);
+    const GLuint buffers[] = {instanceBuffer, streamBuffer, mergedVertexBuffer, mergedIndexBuffer};
+    glDeleteBuffers(4, buffers);
+    const GLuint arrays[] = {streamVao, skyVao, mergedVao};
+    glDeleteVertexArrays(3, arrays);
     glDeleteTextures(1, &fontTexture);
-    instanceBuffer = streamBuffer = streamVao = skyVao = fontTexture = 0;
+    instanceBuffer = streamBuffer = mergedVertexBuffer = mergedIndexBuffer = 0;
+    streamVao = skyVao = mergedVao = fontTexture = 0;
     ready = false;
 }
 
@@ -473,6 +534,10 @@ GpuMesh* Renderer::Impl::Upload(const MeshPtr& mesh) {
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
     g.indexCount = GLsizei(count);
+    g.radius = 0;
+    for (const glm::vec3& v : mesh->positions) g.radius = std::max(g.radius, glm::length(v));
+    g.coarse = nullptr;
+    g.coarseTried = false;
     ++stats.uploads;
     return &g;
 }
@@ -495,30 +560,40 @@ void Renderer::Impl::EvictMeshes() {
 
 void Renderer::Impl::AddInstance(const MeshPtr& mesh, std::uint8_t flags, const glm::mat4& model,
                                  glm::vec4 linearColor, const CameraView& view) {
-    GpuMesh* g = Upload(mesh);
+    // Renderers sharing a mesh come in runs: remember the last lookups.
+    if (mesh.get() != lastMesh) {
+        lastMesh = mesh.get();
+        lastGpuMesh = Upload(mesh);
+    }
+    GpuMesh* g = lastGpuMesh;
     if (!g || g->indexCount == 0) return;
     if (glm::determinant(glm::mat3(model)) < 0) flags |= kMirrored;
     if (linearColor.a < 0.999f) flags |= kBlended;
     const std::uint64_t key = (std::uint64_t(reinterpret_cast<std::uintptr_t>(g)) << 3) | flags;
-    auto [it, added] = batchIndex.try_emplace(key, batches.size());
-    if (added) batches.push_back({g, flags, {}, 0});
-    Batch& b = batches[it->second];
+    if (key != lastBatchKey || batches.empty()) {
+        auto [it, added] = batchIndex.try_emplace(key, batches.size());
+        if (added) batches.push_back({g, mesh.get(), flags, {}});
+        lastBatchKey = key;
+        lastBatch = it->second;
+    }
+    Batch& b = batches[lastBatch];
     b.instances.push_back({model, linearColor});
     if (flags & kBlended)
         b.farthest = std::max(b.farthest, glm::distance(glm::vec3(model[3]), view.position));
 }
 
-void Renderer::Impl::AddMeshRenderer(const MeshRenderer& r, const CameraView& view) {
+void Renderer::Impl::AddMeshRenderer(const MeshRenderer& r, const MeshFilter* filter, const CameraView& view) {
     const GameObject& o = r.Owner();
-    const MeshFilter* filter = o.Get<MeshFilter>();
+    if (!filter) filter = o.Get<MeshFilter>();
     if (!filter || !filter->mesh || !r.material || filter->mesh->indices.empty()) return;
     const Material* material = r.material.get();
     if (material != lastMaterial) {
         lastMaterial = material;
         lastMaterialColor = SrgbToLinear(glm::clamp(material->Color(), glm::vec4(0), glm::vec4(1)));
+        lastMaterialTwoSided = material->HasFloat("_Cull") && material->GetFloat("_Cull") == 0;
     }
     std::uint8_t flags = 0;
-    if (r.twoSided || (material->HasFloat("_Cull") && material->GetFloat("_Cull") == 0)) flags |= kTwoSided;
+    if (r.twoSided || lastMaterialTwoSided) flags |= kTwoSided;
     AddInstance(filter->mesh, flags, o.LocalToWorld(), lastMaterialColor, view);
 }
 
@@ -619,27 +694,117 @@ Range Renderer::Impl::AddOverlay(bool panels) {
     return range;
 }
 
-void Renderer::Impl::Collect(const World& world, const CameraView& view) {
-    for (Batch& b : batches) b.instances.clear();
-    batches.clear();
-    batchIndex.clear();
-    lastMaterial = nullptr;
+void Renderer::Impl::Gather(const World& world) {
+    meshRenderers.clear();
+    controllers.clear();
     lines.clear();
     texts.clear();
     particleSystems.clear();
     sky = nullptr;
-    // One walk over the live objects; the drawn component types are final,
-    // so an exact type test finds them.
-    for (const Component* c : world.FindObjectsOfType<Component>()) {
-        if (!c->IsActiveAndEnabled() || c->Owner().IsDestroyPending()) continue;
+    mainCamera = nullptr;
+    const MeshFilter* lastFilter = nullptr;
+    // The drawn component types are final, so an exact type test finds them.
+    double q0=T(); auto all = world.FindObjectsOfType<Component>(); g_acc[4]+=T()-q0;
+    for (const Component* c : all) {
+        if (!c->IsActiveAndEnabled()) continue;
         const std::type_info& type = typeid(*c);
-        if (type == typeid(MeshRenderer)) AddMeshRenderer(static_cast<const MeshRenderer&>(*c), view);
+        if (type == typeid(MeshFilter)) {
+            lastFilter = static_cast<const MeshFilter*>(c);
+        } else if (type == typeid(MeshRenderer)) {
+            // An object's components come together: its filter is usually the one just seen.
+            const MeshFilter* filter = lastFilter && &lastFilter->Owner() == &c->Owner() ? lastFilter : nullptr;
+            meshRenderers.push_back({static_cast<const MeshRenderer*>(c), filter});
+        }
         else if (type == typeid(TextMesh)) texts.push_back(static_cast<const TextMesh*>(c));
         else if (type == typeid(LineRenderer)) lines.push_back(static_cast<const LineRenderer*>(c));
         else if (type == typeid(ParticleSystem)) particleSystems.push_back(static_cast<const ParticleSystem*>(c));
-        else if (type == typeid(ControllerVisual)) AddController(static_cast<const ControllerVisual&>(*c), view);
+        else if (type == typeid(ControllerVisual)) controllers.push_back(static_cast<const ControllerVisual*>(c));
         else if (type == typeid(SkyMaterial) && !sky && static_cast<const SkyMaterial*>(c)->material)
             sky = static_cast<const SkyMaterial*>(c);
+        else if (type == typeid(Camera) && !mainCamera && static_cast<const Camera*>(c)->isMain)
+            mainCamera = static_cast<const Camera*>(c);
+    }
+}
+
+void Renderer::Impl::BuildBatches(const CameraView& view) {
+    for (Batch& b : batches) b.instances.clear();
+    batches.clear();
+    batchIndex.clear();
+    lastMaterial = nullptr;
+    lastMesh = nullptr;
+    lastBatchKey = 0;
+    for (const auto& [r, filter] : meshRenderers) AddMeshRenderer(*r, filter, view);
+    for (const ControllerVisual* c : controllers) AddController(*c, view);
+
+    // Opaque batches in any order; blended ones far to near, and their
+    // instances too.
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        const bool ba = a.flags & kBlended, bb = b.flags & kBlended;
+        if (ba != bb) return !ba;
+        return ba && a.farthest > b.farthest;
+    });
+    instanceData.clear();
+    mergedVertices.clear();
+    mergedIndices.clear();
+    for (Batch& b : batches) {
+        if (b.flags & kBlended)
+            std::sort(b.instances.begin(), b.instances.end(), [&](const Instance& x, const Instance& y) {
+                return glm::distance(glm::vec3(x.model[3]), view.position) >
+                       glm::distance(glm::vec3(y.model[3]), view.position);
+            });
+        const Mesh& mesh = *b.source;
+        b.merged = merge && mesh.positions.size() <= kMergeVertexLimit && b.instances.size() >= kMergeMinInstances;
+        if (!b.merged) {
+            b.offset = instanceData.size();
+            instanceData.insert(instanceData.end(), b.instances.begin(), b.instances.end());
+            continue;
+        }
+        // The lists as they are now; a mesh changed without MarkChanged
+        // must not read past them.
+        const std::size_t indexCount = std::min(std::size_t(b.mesh->indexCount), mesh.indices.size() / 3 * 3);
+        b.offset = mergedIndices.size();
+        if (!b.mesh->coarseTried && indexCount / 3 > kCoarseMinTriangles) {
+            b.mesh->coarseTried = true;
+            b.mesh->coarse = SimplifyMesh(mesh, indexCount / 12);
+        }
+        const Mesh* coarse = b.mesh->coarse.get();
+        const float pixelsPerUnit = float(view.height) / (2.0f * std::tan(glm::radians(view.fieldOfView) * 0.5f));
+        const float coarseBelow = kCoarseBelowPixels / (b.mesh->radius * pixelsPerUnit);
+        const bool cull = !(b.flags & kTwoSided);
+        const float facing = b.flags & kMirrored ? -1.0f : 1.0f;
+        mergedVertices.reserve(mergedVertices.size() + b.instances.size() * mesh.positions.size());
+        for (const Instance& instance : b.instances) {
+            const Mesh* drawn = &mesh;
+            std::size_t drawnIndices = indexCount;
+            if (coarse) {
+                // Covered radius in pixels, against the threshold: scale / distance < coarseBelow.
+                const glm::mat4& m = instance.model;
+                const float scale2 = std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
+                                               glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                                               glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
+                const glm::vec3 toEye = glm::vec3(m[3]) - view.position;
+                if (scale2 < coarseBelow * coarseBelow * glm::dot(toEye, toEye)) {
+                    drawn = coarse;
+                    drawnIndices = coarse->indices.size();
+                }
+            }
+            const auto drawnVertices = std::uint32_t(drawn->positions.size());
+            const auto base = std::uint32_t(mergedVertices.size());
+            for (const glm::vec3& p : drawn->positions)
+                mergedVertices.push_back({glm::vec3(instance.model * glm::vec4(p, 1)), instance.color});
+            for (std::size_t i = 0; i < drawnIndices; i += 3) {
+                const std::uint32_t ia = base + std::min(drawn->indices[i], drawnVertices - 1);
+                const std::uint32_t ib = base + std::min(drawn->indices[i + 1], drawnVertices - 1);
+                const std::uint32_t ic = base + std::min(drawn->indices[i + 2], drawnVertices - 1);
+                if (cull) {
+                    const glm::vec3 pa = mergedVertices[ia].position;
+                    const glm::vec3 n = glm::cross(mergedVertices[ib].position - pa, mergedVertices[ic].position - pa);
+                    if (glm::dot(n, view.position - pa) * facing <= 0) continue;
+                }
+                mergedIndices.insert(mergedIndices.end(), {ia, ib, ic});
+            }
+        }
+        b.count = mergedIndices.size() - b.offset;
     }
 }
 
@@ -654,6 +819,21 @@ void Renderer::Impl::DrawBatches(bool blended) {
             // The view mirrors Z, so faces turned to the eye arrive clockwise.
             glFrontFace(b.flags & kMirrored ? GL_CCW : GL_CW);
         }
+        ++stats.drawCalls;
+        ++stats.meshDraws;
+        stats.meshInstances += int(b.instances.size());
+        stats.triangles += std::uint64_t(b.mesh->indexCount / 3) * b.instances.size();
+        if (b.merged) {
+            glBindVertexArray(mergedVao);
+            glVertexAttrib4f(1, 1, 0, 0, 0); // the model matrix of world positions
+            glVertexAttrib4f(2, 0, 1, 0, 0);
+            glVertexAttrib4f(3, 0, 0, 1, 0);
+            glVertexAttrib4f(4, 0, 0, 0, 1);
+            glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(b.offset * sizeof(std::uint32_t)));
+            if (getenv("FL")) glFlush();
+            continue;
+        }
         glBindVertexArray(b.mesh->vao);
         // Batches of one mesh share its vertex array: aim the instance
         // attributes at this batch's slice of the buffer right before drawing.
@@ -665,10 +845,7 @@ void Renderer::Impl::DrawBatches(bool blended) {
                               reinterpret_cast<void*>(at + offsetof(Instance, color)));
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(b.instances.size()));
-        ++stats.drawCalls;
-        ++stats.meshDraws;
-        stats.meshInstances += int(b.instances.size());
-        stats.triangles += std::uint64_t(b.mesh->indexCount / 3) * b.instances.size();
+        if (getenv("FL")) glFlush();
     }
 }
 
@@ -680,33 +857,27 @@ void Renderer::Impl::DrawStream(Range range, Mode mode) {
     stats.triangles += std::uint64_t(range.count / 3);
 }
 
-void Renderer::Impl::Draw(const World& world, const CameraView& view) {
+void Renderer::Impl::Draw(const World& world, const CameraView* fixedView, int w, int h) {
     stats = {};
     ++frame;
-    lastView = view;
     hasFrame = false;
-    if (!EnsureTarget(view.width, view.height)) return;
-
-    Collect(world, view);
-    const Camera* camera = FindMainCamera(world);
-
-    // Opaque batches in any order; blended ones far to near, and their
-    // instances too.
-    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
-        const bool ba = a.flags & kBlended, bb = b.flags & kBlended;
-        if (ba != bb) return !ba;
-        return ba && a.farthest > b.farthest;
-    });
-    instanceData.clear();
-    for (Batch& b : batches) {
-        if (b.flags & kBlended)
-            std::sort(b.instances.begin(), b.instances.end(), [&](const Instance& x, const Instance& y) {
-                return glm::distance(glm::vec3(x.model[3]), view.position) >
-                       glm::distance(glm::vec3(y.model[3]), view.position);
-            });
-        b.offset = instanceData.size();
-        instanceData.insert(instanceData.end(), b.instances.begin(), b.instances.end());
+    double t0=T();
+    Gather(world);
+    double t1=T();
+    if (fixedView) {
+        lastView = *fixedView;
+    } else if (mainCamera) {
+        lastView = CameraView::FromCamera(*mainCamera, w, h);
+    } else {
+        const Camera defaults;
+        lastView = CameraView::FromPose({0, 1.6f, 0}, glm::quat(1, 0, 0, 0), defaults.fieldOfView,
+                                        defaults.nearClip, defaults.farClip, w, h);
     }
+    const CameraView& view = lastView;
+    if (!EnsureTarget(view.width, view.height)) return;
+    BuildBatches(view);
+    double t2=T();
+    const Camera* camera = mainCamera;
 
     stream.clear();
     Range lineRange{0, 0}, text, additive, blendedParticles;
@@ -735,24 +906,11 @@ void Renderer::Impl::Draw(const World& world, const CameraView& view) {
                                                     glm::vec4(0), glm::vec4(1)));
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    // The sky covers the whole picture: it replaces the colour clear, drawn
+    // first without touching depth (cheaper on software rasterizers than
+    // testing it against the scene afterwards).
+    glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
-
-    const glm::mat4 viewProjection = view.ViewProjection();
-    if (!instanceData.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(Instance)), instanceData.data(),
-                     GL_STREAM_DRAW);
-        glUseProgram(litProgram);
-        glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(litEye, 1, glm::value_ptr(view.position));
-        glUniform3fv(litLight, 1, glm::value_ptr(glm::normalize(kLightDirection)));
-        glUniform1f(litAmbient, kAmbient);
-        DrawBatches(false);
-    }
-
     glDisable(GL_CULL_FACE);
     if (sky) {
         const Material& m = *sky->material;
@@ -761,18 +919,45 @@ void Renderer::Impl::Draw(const World& world, const CameraView& view) {
         glUniform3fv(skyTop, 1, glm::value_ptr(linear(m.GetColor("_ColorT"))));
         glUniform3fv(skyMiddle, 1, glm::value_ptr(linear(m.GetColor("_ColorM"))));
         glUniform3fv(skyBottom, 1, glm::value_ptr(linear(m.GetColor("_ColorB"))));
-        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glBindVertexArray(skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
-        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
     }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+
+    const glm::mat4 viewProjection = view.ViewProjection();
+    if (!batches.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(Instance)), instanceData.data(),
+                     GL_STREAM_DRAW);
+        if (!mergedIndices.empty()) {
+            glBindVertexArray(mergedVao);
+            glBindBuffer(GL_ARRAY_BUFFER, mergedVertexBuffer);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mergedVertices.size() * sizeof(MergedVertex)),
+                         mergedVertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mergedIndices.size() * sizeof(std::uint32_t)),
+                         mergedIndices.data(), GL_STREAM_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        }
+        glUseProgram(litProgram);
+        glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(litEye, 1, glm::value_ptr(view.position));
+        glUniform3fv(litLight, 1, glm::value_ptr(glm::normalize(kLightDirection)));
+        glUniform1f(litAmbient, kAmbient);
+        DrawBatches(false);
+    }
+
+    double t3=T();
+    glDisable(GL_CULL_FACE);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (!instanceData.empty()) {
+    if (!batches.empty()) {
         glUseProgram(litProgram);
         DrawBatches(true);
         glDisable(GL_CULL_FACE);
@@ -804,6 +989,8 @@ void Renderer::Impl::Draw(const World& world, const CameraView& view) {
             glEnable(GL_DEPTH_TEST);
         }
     }
+    double t4=T();
+    g_acc[0]+=t1-t0; g_acc[1]+=t2-t1; g_acc[2]+=t3-t2; g_acc[3]+=t4-t3; if(++g_n%100==0){std::printf("gather %.2f build %.2f opaque %.2f rest %.2f merged idx %zu verts %zu find %.2f\n",g_acc[0]/100,g_acc[1]/100,g_acc[2]/100,g_acc[3]/100, mergedIndices.size(), mergedVertices.size(), g_acc[4]/100); for(auto&x:g_acc)x=0;}
     glBindVertexArray(0);
     glUseProgram(0);
     glDepthMask(GL_TRUE);
@@ -829,19 +1016,18 @@ bool Renderer::Init(const RendererSettings& settings) { return m->Init(settings)
 bool Renderer::IsReady() const { return m->ready; }
 
 void Renderer::Render(const World& world, int width, int height) {
+    if (!m->ready) {
+        if (!m->reportedNotReady) Log::Error("Renderer: Render called before a successful Init");
+        m->reportedNotReady = true;
+        return;
+    }
     if (width < 1 || height < 1) {
         Log::Error("Renderer: cannot render a " + std::to_string(width) + " x " + std::to_string(height) +
                    " picture");
         m->hasFrame = false;
         return;
     }
-    if (const Camera* camera = FindMainCamera(world)) {
-        Render(world, CameraView::FromCamera(*camera, width, height));
-        return;
-    }
-    const Camera defaults;
-    Render(world, CameraView::FromPose({0, 1.6f, 0}, glm::quat(1, 0, 0, 0), defaults.fieldOfView,
-                                       defaults.nearClip, defaults.farClip, width, height));
+    m->Draw(world, nullptr, width, height);
 }
 
 void Renderer::Render(const World& world, const CameraView& view) {
@@ -850,7 +1036,7 @@ void Renderer::Render(const World& world, const CameraView& view) {
         m->reportedNotReady = true;
         return;
     }
-    m->Draw(world, view);
+    m->Draw(world, &view, view.width, view.height);
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba) {

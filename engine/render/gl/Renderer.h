@@ -12,8 +12,9 @@
 //   material's main colour, flat-shaded by a fixed directional light plus
 //   ambient light, depth-tested, back faces culled unless the renderer is
 //   two-sided; a colour with alpha below 1 is blended after the opaque
-//   ones. Renderers sharing a mesh go out in one instanced draw (mirrored
-//   transforms, two-sided and blended ones in a draw of their own);
+//   ones. Renderers sharing a mesh go out in one draw, instanced or merged
+//   (see MeshBatching; mirrored transforms, two-sided and blended ones in a
+//   draw of their own);
 // - TextMesh text in its object's plane, from one glyph atlas;
 // - visible LineRenderer strips facing the camera, ParticleSystem particles
 //   as round camera-facing quads, and a built-in controller model at every
@@ -44,9 +45,17 @@ namespace eng {
 
 class World;
 
+// How renderers sharing a mesh are drawn. Either way a batch is one draw.
+enum class MeshBatching {
+    Instanced, // one instanced draw per batch
+    Merged,    // batches of small meshes (up to 64 vertices) transformed on the CPU into one buffer
+    Auto,      // merged on software rasterizers (llvmpipe), instanced on GPUs
+};
+
 struct RendererSettings {
     int samples = 4;            // multisampling; 0 or 1 for none
     std::filesystem::path font; // empty: FontAtlas::FindDefault()
+    MeshBatching batching = MeshBatching::Auto;
 };
 
 // Text drawn over the picture, in pixels from its top-left corner.

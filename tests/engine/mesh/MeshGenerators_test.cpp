@@ -83,7 +83,8 @@ TEST(MeshGenerators, ClosedMeshIsDeterministicAndSeedOnlyMovesVertices) {
     EXPECT_EQ(a.indices, exact.indices);
     EXPECT_NE(a.positions, other.positions);
     float largest = 0;
-    for (std::size_t v = 0; v < a.VertexCount(); ++v) largest = std::max(largest, glm::length(a.positions[v] - exact.positions[v]));
+    for (std::size_t v = 0; v < a.VertexCount(); ++v)
+        largest = std::max(largest, glm::length(a.positions[v] - exact.positions[v]));
     EXPECT_GT(largest, 0.0f);
     EXPECT_LT(largest, 0.002f);
 }

@@ -60,8 +60,7 @@ public:
     int Positions(const std::vector<vec3>& positions, std::size_t stride = 12) {
         std::vector<unsigned char> bytes(positions.size() * stride, 0xAB);
         for (std::size_t v = 0; v < positions.size(); ++v) std::memcpy(&bytes[v * stride], &positions[v], 12);
-        return Accessor(View(bytes.data(), bytes.size(), stride == 12 ? 0 : stride), kFloat, "VEC3",
-                        positions.size());
+        return Accessor(View(bytes.data(), bytes.size(), stride == 12 ? 0 : stride), kFloat, "VEC3", positions.size());
     }
     int IndexList(const Indices& indices, int componentType) {
         std::vector<unsigned char> bytes;
@@ -145,21 +144,30 @@ TEST(ModelLoader, ReadsGltfPrimitivesOfEveryKind) {
         {"8-bit indices", Quad(kU8), kQuad, {0, 1, 2, 0, 2, 3}},
         {"16-bit indices", Quad(kU16), kQuad, {0, 1, 2, 0, 2, 3}},
         {"32-bit indices", Quad(kU32), kQuad, {0, 1, 2, 0, 2, 3}},
-        {"no indices", single([&](GltfBuilder& b) { return GltfBuilder::Primitive(b.Positions(five)); }), five,
+        {"no indices",
+         single([&](GltfBuilder& b) { return GltfBuilder::Primitive(b.Positions(five)); }),
+         five,
          {0, 1, 2}},
-        {"strip", single([&](GltfBuilder& b) {
+        {"strip",
+         single([&](GltfBuilder& b) {
              return GltfBuilder::Primitive(b.Positions(five), b.IndexList({0, 1, 2, 3, 4}, kU16), 5);
          }),
-         five, {0, 1, 2, 1, 3, 2, 2, 3, 4}},
-        {"fan", single([&](GltfBuilder& b) {
+         five,
+         {0, 1, 2, 1, 3, 2, 2, 3, 4}},
+        {"fan",
+         single([&](GltfBuilder& b) {
              return GltfBuilder::Primitive(b.Positions(five), b.IndexList({0, 1, 2, 3, 4}, kU32), 6);
          }),
-         five, {1, 2, 0, 2, 3, 0, 3, 4, 0}},
-        {"interleaved positions", single([&](GltfBuilder& b) {
+         five,
+         {1, 2, 0, 2, 3, 0, 3, 4, 0}},
+        {"interleaved positions",
+         single([&](GltfBuilder& b) {
              return GltfBuilder::Primitive(b.Positions(kQuad, 20), b.IndexList({0, 1, 2, 0, 2, 3}, kU8));
          }),
-         kQuad, {0, 1, 2, 0, 2, 3}},
-        {"sparse positions", single([&](GltfBuilder& b) {
+         kQuad,
+         {0, 1, 2, 0, 2, 3}},
+        {"sparse positions",
+         single([&](GltfBuilder& b) {
              const int positions = b.Positions(kQuad);
              const std::uint16_t which[] = {3, 1};
              const vec3 values[] = {{0, 2, 0}, {2, 0, 0}};
@@ -169,8 +177,10 @@ TEST(ModelLoader, ReadsGltfPrimitivesOfEveryKind) {
                  {"values", {{"bufferView", b.View(values, sizeof values)}}}};
              return GltfBuilder::Primitive(positions);
          }),
-         {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {0, 2, 0}}, {0, 1, 2}},
-        {"sparse over zeros", single([&](GltfBuilder& b) {
+         {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {0, 2, 0}},
+         {0, 1, 2}},
+        {"sparse over zeros",
+         single([&](GltfBuilder& b) {
              const int positions = b.Accessor(-1, kFloat, "VEC3", 3);
              const std::uint8_t which[] = {2};
              const vec3 values[] = {{0, 0, 5}};
@@ -180,7 +190,8 @@ TEST(ModelLoader, ReadsGltfPrimitivesOfEveryKind) {
                  {"values", {{"bufferView", b.View(values, sizeof values)}}}};
              return GltfBuilder::Primitive(positions);
          }),
-         {{0, 0, 0}, {0, 0, 0}, {0, 0, 5}}, {0, 1, 2}},
+         {{0, 0, 0}, {0, 0, 0}, {0, 0, 5}},
+         {0, 1, 2}},
     };
     mesh_test::TempDir dir;
     for (const auto& c : cases) {
@@ -202,8 +213,7 @@ TEST(ModelLoader, DrawsTheSceneNodesWithTheirTransforms) {
         const int moved = b.Node({{"mesh", 0}, {"matrix", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1}}});
         b.Scene({parent, moved});
         const auto result = LoadModel(dir.Write("nodes.gltf", b.Text()));
-        ExpectMesh(result,
-                   {{1, 0, 0}, {1, 2, 0}, {-1, 2, 0}, {-1, 0, 0}, {0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}},
+        ExpectMesh(result, {{1, 0, 0}, {1, 2, 0}, {-1, 2, 0}, {-1, 0, 0}, {0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}},
                    {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, "hierarchy");
         EXPECT_EQ(result.mesh->name, "quad");
     }
@@ -269,7 +279,10 @@ TEST(ModelLoader, ReportsEveryFaultByFileWithoutAMesh) {
     } cases[] = {
         {"JSON syntax", [](GltfBuilder& b) { b.raw = "{\"asset\": {\"version\": "; }, ""},
         {"no asset version", [](GltfBuilder& b) { b.doc.erase("asset"); }, "asset"},
-        {"missing buffer file", [](GltfBuilder& b) { b.doc["buffers"] = json::array({{{"byteLength", 60}, {"uri", "gone.bin"}}}); },
+        {"missing buffer file",
+         [](GltfBuilder& b) {
+             b.doc["buffers"] = json::array({{{"byteLength", 60}, {"uri", "gone.bin"}}});
+         },
          "gone.bin"},
         {"bufferView past its buffer", [](GltfBuilder& b) { b.doc["bufferViews"][1]["byteLength"] = 100; },
          "runs past the end of buffer 0"},
@@ -279,22 +292,41 @@ TEST(ModelLoader, ReportsEveryFaultByFileWithoutAMesh) {
          "run past the end of bufferView 1"},
         {"stride smaller than an element", [](GltfBuilder& b) { b.doc["bufferViews"][0]["byteStride"] = 8; },
          "byteStride 8 is smaller"},
-        {"index out of range", [&](GltfBuilder& b) { indexData(b, {0, 1, 9}); }, "index 9 names no vertex"},
+        {"index out of range",
+         [&](GltfBuilder& b) {
+             indexData(b, {0, 1, 9});
+         },
+         "index 9 names no vertex"},
         {"positions not VEC3", [](GltfBuilder& b) { b.doc["accessors"][0]["type"] = "VEC2"; }, "float VEC3"},
         {"float indices", [](GltfBuilder& b) { b.doc["accessors"][1]["componentType"] = kFloat; },
          "unsigned byte, short or int"},
-        {"no POSITION", [](GltfBuilder& b) { b.doc["meshes"][0]["primitives"][0]["attributes"] = {{"NORMAL", 0}}; },
+        {"no POSITION",
+         [](GltfBuilder& b) {
+             b.doc["meshes"][0]["primitives"][0]["attributes"] = {{"NORMAL", 0}};
+         },
          "no POSITION"},
         {"only lines", [](GltfBuilder& b) { b.doc["meshes"][0]["primitives"][0]["mode"] = 1; }, "no triangles"},
-        {"too few indices", [&](GltfBuilder& b) { indexData(b, {0, 1}); }, "no triangles"},
+        {"too few indices",
+         [&](GltfBuilder& b) {
+             indexData(b, {0, 1});
+         },
+         "no triangles"},
         {"unknown mode", [](GltfBuilder& b) { b.doc["meshes"][0]["primitives"][0]["mode"] = 9; }, "unknown mode 9"},
         {"nothing drawn", [](GltfBuilder& b) { b.doc["scenes"][0]["nodes"] = json::array(); }, "empty mesh"},
-        {"node cycle", [](GltfBuilder& b) { b.doc["nodes"] = json::array({{{"mesh", 0}, {"children", {1}}}, {{"children", {0}}}}); },
+        {"node cycle",
+         [](GltfBuilder& b) {
+             b.doc["nodes"] = json::array({{{"mesh", 0}, {"children", {1}}}, {{"children", {0}}}});
+         },
          "reached twice"},
-        {"missing child", [](GltfBuilder& b) { b.doc["nodes"][0]["children"] = json::array({7}); }, "node 7 does not exist"},
+        {"missing child", [](GltfBuilder& b) { b.doc["nodes"][0]["children"] = json::array({7}); },
+         "node 7 does not exist"},
         {"missing mesh", [](GltfBuilder& b) { b.doc["nodes"][0]["mesh"] = 4; }, "mesh 4 does not exist"},
         {"missing default scene", [](GltfBuilder& b) { b.doc["scene"] = 3; }, "scene 3"},
-        {"bad matrix", [](GltfBuilder& b) { b.doc["nodes"][0]["matrix"] = {1, 0, 0}; }, "not 16"},
+        {"bad matrix",
+         [](GltfBuilder& b) {
+             b.doc["nodes"][0]["matrix"] = {1, 0, 0};
+         },
+         "not 16"},
         {"sparse index out of range",
          [](GltfBuilder& b) {
              const std::uint8_t which[] = {4};
@@ -350,8 +382,7 @@ TEST(ModelLoader, ReadsObjShapesOverTheSharedVertexList) {
                                               "v 0 0 1\n"
                                               "f -1 -4 -3\n");
     const auto result = LoadModel(file);
-    ExpectMesh(result, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2, 0, 2, 3, 4, 1, 2},
-               "obj");
+    ExpectMesh(result, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2, 0, 2, 3, 4, 1, 2}, "obj");
     EXPECT_EQ(result.mesh->name, "shapes");
 
     const auto quad = LoadModel(dir.Write("quad.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n"));
@@ -416,9 +447,8 @@ TEST(ModelLoader, SavedGltfLoadsBackExactly) {
         const auto loaded = LoadModel(dir / name);
         ASSERT_TRUE(loaded) << loaded.error;
         ASSERT_EQ(loaded.mesh->positions.size(), mesh.positions.size());
-        EXPECT_EQ(std::memcmp(loaded.mesh->positions.data(), mesh.positions.data(),
-                              mesh.positions.size() * sizeof(vec3)),
-                  0)
+        EXPECT_EQ(
+            std::memcmp(loaded.mesh->positions.data(), mesh.positions.data(), mesh.positions.size() * sizeof(vec3)), 0)
             << name;
         EXPECT_EQ(loaded.mesh->indices, mesh.indices) << name;
         EXPECT_EQ(loaded.mesh->name, "gem") << name;

@@ -28,7 +28,8 @@ std::string FlatCubeObj() {
     std::ostringstream obj;
     for (const glm::vec3& p : flat.positions) obj << "v " << p.x << " " << p.y << " " << p.z << "\n";
     obj << "v " << flat.positions[0].x << " " << flat.positions[0].y << " " << flat.positions[0].z << "\n";
-    for (std::size_t t = 0; t < flat.TriangleCount(); ++t) obj << "f " << 3 * t + 1 << " " << 3 * t + 2 << " " << 3 * t + 3 << "\n";
+    for (std::size_t t = 0; t < flat.TriangleCount(); ++t)
+        obj << "f " << 3 * t + 1 << " " << 3 * t + 2 << " " << 3 * t + 3 << "\n";
     obj << "f 1 37 2\n";
     return obj.str();
 }
@@ -72,7 +73,10 @@ TEST(WeldCommand, ExitCodesForBadUsageAndFailures) {
         {"three arguments", {in, "a.gltf", "b.gltf"}, 2, "usage"},
         {"an option", {"-v", (dir / "out.gltf").string()}, 2, "usage"},
         {"output not glTF", {in, (dir / "out.obj").string()}, 2, "OUT must end in .gltf or .glb"},
-        {"missing input", {(dir / "absent.gltf").string(), (dir / "out.gltf").string()}, 1, "absent.gltf: no such file"},
+        {"missing input",
+         {(dir / "absent.gltf").string(), (dir / "out.gltf").string()},
+         1,
+         "absent.gltf: no such file"},
         {"unwritable output", {in, (dir / "no" / "out.glb").string()}, 1, "out.glb: cannot be written"},
     };
     for (const auto& c : cases) {

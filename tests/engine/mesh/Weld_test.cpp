@@ -75,12 +75,13 @@ TEST(Weld, MatchesTheStepByStepWeldOnEveryKindOfMesh) {
     // not as the ones after them.
     Mesh chain;
     chain.name = "chain";
-    for (int v = 0; v < 40; ++v) chain.positions.push_back(vec3(0.1f + 0.6e-5f * static_cast<float>(v % 20), 0.2f, 0.0f));
+    for (int v = 0; v < 40; ++v)
+        chain.positions.push_back(vec3(0.1f + 0.6e-5f * static_cast<float>(v % 20), 0.2f, 0.0f));
     std::mt19937 rng(7);
     for (int t = 0; t < 90; ++t) chain.indices.push_back(rng() % 40);
 
-    const Mesh zeros = MakeMesh({{0.0f, 0.0f, 0.0f}, {-0.0f, 0.0f, -0.0f}, {1, 0, 0}, {0.0f, -0.0f, 0.0f}},
-                                {0, 1, 2, 3, 2, 1});
+    const Mesh zeros =
+        MakeMesh({{0.0f, 0.0f, 0.0f}, {-0.0f, 0.0f, -0.0f}, {1, 0, 0}, {0.0f, -0.0f, 0.0f}}, {0, 1, 2, 3, 2, 1});
     const struct {
         const char* label;
         Mesh mesh;
@@ -104,8 +105,8 @@ TEST(Weld, MatchesTheStepByStepWeldOnEveryKindOfMesh) {
 }
 
 TEST(Weld, KeepsEveryTriangleCornerAtItsPosition) {
-    for (const Mesh& source : {eng::MakeFlatShaded(eng::MakeClosedMesh(500, 3)), Cube24(),
-                               RandomMesh(8, 500, 50, 2e-6f, 400)}) {
+    for (const Mesh& source :
+         {eng::MakeFlatShaded(eng::MakeClosedMesh(500, 3)), Cube24(), RandomMesh(8, 500, 50, 2e-6f, 400)}) {
         const Mesh welded = eng::Weld(source);
         ASSERT_EQ(welded.indices.size(), source.indices.size());
         for (std::size_t k = 0; k < source.indices.size(); ++k)
