@@ -18,6 +18,7 @@ void Mesh_PrismRenderer::OnCreate() {
 }
 
 void Mesh_PrismRenderer::SetPoints(glm::vec3 start, glm::vec3 end) {
+    MarkMoved();
     const float length = glm::distance(start, end);
     if (eng::GameObject* pivot = _prismObject.get()) {
         pivot->SetPosition(start);
@@ -31,13 +32,30 @@ void Mesh_PrismRenderer::SetPoints(glm::vec3 start, glm::vec3 end) {
 
 void Mesh_PrismRenderer::SetWidth(float width) {
     if (_isShrinking) return;
+    MarkMoved();
     if (eng::GameObject* pivot = _prismObject.get()) pivot->SetLocalScale({width, width, pivot->LocalScale().z});
     if (eng::GameObject* cap = _startQuadObject.get()) cap->SetLocalScale(glm::vec3(width * 0.8f));
     if (eng::GameObject* cap = _endQuadObject.get()) cap->SetLocalScale(glm::vec3(width * 0.8f));
     _currentWidth = width;
 }
 
-void Mesh_PrismRenderer::OnLateUpdate() {
+void Mesh_PrismRenderer::OnEnable() {
+    m_facing = Mesh_PrismFacing::For(Owner());
+    m_facing->Add(*this);
+}
+
+void Mesh_PrismRenderer::OnDisable() {
+    if (Mesh_PrismFacing* facing = m_facing.get()) facing->Remove(*this);
+    m_facing.Reset();
+}
+
+void Mesh_PrismRenderer::MarkMoved() {
+    if (m_moved) return;
+    m_moved = true;
+    if (Mesh_PrismFacing* facing = m_facing.get()) facing->Moved(*this);
+}
+
+void Mesh_PrismRenderer::FaceCamera() {
     eng::GameObject* camera = _camera.get();
     if (!camera) return;
     const glm::vec3 eye = camera->Position();
@@ -52,6 +70,7 @@ void Mesh_PrismRenderer::OnLateUpdate() {
 }
 
 void Mesh_PrismRenderer::ShrinkLine(float state) {
+    MarkMoved();
     if (eng::Collider* collider = _prismCollider.get()) {
         eng::Destroy(*collider);
         _prismCollider.Reset();
@@ -70,6 +89,71 @@ void Mesh_PrismRenderer::ShrinkLine(float state) {
     if (startCap) startCap->SetLocalScale(glm::vec3(w * 0.8f));
     if (endCap) endCap->SetLocalScale(glm::vec3(w * 0.8f));
     _currentWidth = w;
+}
+
+Mesh_PrismFacing& Mesh_PrismFacing::For(eng::GameObject& lineInScene) {
+    eng::Scene& scene = lineInScene.GetScene();
+    for (const auto& root : scene.Roots())
+        if (root->Name() == "Line facing")
+            if (auto* facing = root->Get<Mesh_PrismFacing>()) return *facing;
+    return scene.CreateObject("Line facing").Add<Mesh_PrismFacing>();
+}
+
+void Mesh_PrismFacing::Watch(std::vector<Watched>& watched, eng::GameObject* object) {
+    if (!object) return;
+    for (const Watched& w : watched)
+        if (w.object == object) return;
+    watched.push_back({object, glm::mat4(0)}); // compares unequal: faces once
+}
+
+bool Mesh_PrismFacing::Changed(std::vector<Watched>& watched) {
+    bool changed = false;
+    std::erase_if(watched, [](const Watched& w) { return !w.object; });
+    for (Watched& w : watched) {
+        const glm::mat4& pose = w.object->LocalToWorld();
+        if (pose != w.pose) {
+            w.pose = pose;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void Mesh_PrismFacing::Add(Mesh_PrismRenderer& prism) {
+    prism.m_facingSlot = m_prisms.size();
+    m_prisms.emplace_back(prism);
+    Watch(m_cameras, prism._camera.get());
+    Watch(m_parents, prism.Owner().Parent());
+    prism.m_moved = true;
+    m_moved.emplace_back(prism);
+}
+
+void Mesh_PrismFacing::Remove(Mesh_PrismRenderer& prism) {
+    const std::size_t slot = prism.m_facingSlot;
+    if (slot >= m_prisms.size() || m_prisms[slot] != &prism) return;
+    m_prisms[slot] = m_prisms.back();
+    if (Mesh_PrismRenderer* moved = m_prisms[slot].get()) moved->m_facingSlot = slot;
+    m_prisms.pop_back();
+}
+
+void Mesh_PrismFacing::Moved(Mesh_PrismRenderer& prism) { m_moved.emplace_back(prism); }
+
+void Mesh_PrismFacing::OnLateUpdate() {
+    const bool cameraMoved = Changed(m_cameras);
+    const bool parentMoved = Changed(m_parents);
+    if (cameraMoved || parentMoved) {
+        std::erase_if(m_prisms, [](const auto& p) { return !p; });
+        for (std::size_t i = 0; i < m_prisms.size(); ++i) {
+            m_prisms[i]->m_facingSlot = i;
+            m_prisms[i]->FaceCamera();
+        }
+    } else {
+        for (const auto& p : m_moved)
+            if (Mesh_PrismRenderer* prism = p.get()) prism->FaceCamera();
+    }
+    for (const auto& p : m_moved)
+        if (Mesh_PrismRenderer* prism = p.get()) prism->m_moved = false;
+    m_moved.clear();
 }
 
 eng::Routine Mesh_PrismRenderer::DeleteLineLerp() {

@@ -10,9 +10,14 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <vector>
+
 namespace Vorn::MeshScene {
+
+class Mesh_PrismFacing;
 
 class Mesh_PrismRenderer final : public eng::Component {
 public:
@@ -33,8 +38,48 @@ public:
     // Shrinks the line over 0.05 s, then destroys its whole object.
     eng::Routine DeleteLineLerp();
 
+    // Turns the caps to the camera and the prism about its axis so that the
+    // same side always faces the viewer. Runs late in every frame (through
+    // Mesh_PrismFacing, which skips lines whose result cannot have changed).
+    void FaceCamera();
+
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Mesh_PrismFacing;
+    void MarkMoved();
+    eng::Ref<Mesh_PrismFacing> m_facing;
+    std::size_t m_facingSlot = 0;
+    bool m_moved = true;
+};
+
+// One per scene, made by the first line: faces every line late in the frame.
+// A line's facing depends only on the camera's position and the line's own
+// transforms, so in a frame in which no camera and no parent of a line has
+// moved, only the lines that changed themselves are faced again; the result
+// is the same as facing every line every frame.
+class Mesh_PrismFacing final : public eng::Component {
+public:
+    static Mesh_PrismFacing& For(eng::GameObject& lineInScene);
+    void Add(Mesh_PrismRenderer& prism);
+    void Remove(Mesh_PrismRenderer& prism);
+    void Moved(Mesh_PrismRenderer& prism);
     void OnLateUpdate() override;
+
+private:
+    struct Watched {
+        eng::Ref<eng::GameObject> object;
+        glm::mat4 pose{0};
+    };
+    bool Changed(std::vector<Watched>& watched);
+    void Watch(std::vector<Watched>& watched, eng::GameObject* object);
+
+    std::vector<eng::Ref<Mesh_PrismRenderer>> m_prisms;
+    std::vector<eng::Ref<Mesh_PrismRenderer>> m_moved;
+    std::vector<Watched> m_cameras;
+    std::vector<Watched> m_parents;
 };
 
 } // namespace Vorn::MeshScene

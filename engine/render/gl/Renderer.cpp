@@ -21,10 +21,6 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-static double T(){return std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();}
-static double g_acc[8]; static int g_n;
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -77,6 +73,7 @@ constexpr std::size_t kMergeMinInstances = 2;
 // than kCoarseMinTriangles: tiny vertex spheres look the same and cost less.
 constexpr float kCoarseBelowPixels = 8.0f;
 constexpr std::size_t kCoarseMinTriangles = 24;
+static std::size_t kFlushTriangles = getenv("FLT") ? atoi(getenv("FLT")) : 0;
 
 constexpr char kSkyVertex[] = R"(#version 330 core
 out float vHeight;
@@ -704,8 +701,11 @@ void Renderer::Impl::Gather(const World& world) {
     mainCamera = nullptr;
     const MeshFilter* lastFilter = nullptr;
     // The drawn component types are final, so an exact type test finds them.
-    double q0=T(); auto all = world.FindObjectsOfType<Component>(); g_acc[4]+=T()-q0;
-    for (const Component* c : all) {
+    const std::vector<Component*> all = world.FindObjectsOfType<Component>();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        // Components lie all over the heap: ask for the next ones early.
+        if (i + 8 < all.size()) __builtin_prefetch(all[i + 8]);
+        const Component* c = all[i];
         if (!c->IsActiveAndEnabled()) continue;
         const std::type_info& type = typeid(*c);
         if (type == typeid(MeshFilter)) {
@@ -733,7 +733,13 @@ void Renderer::Impl::BuildBatches(const CameraView& view) {
     lastMaterial = nullptr;
     lastMesh = nullptr;
     lastBatchKey = 0;
-    for (const auto& [r, filter] : meshRenderers) AddMeshRenderer(*r, filter, view);
+    for (std::size_t i = 0; i < meshRenderers.size(); ++i) {
+        if (i + 4 < meshRenderers.size()) {
+            __builtin_prefetch(&meshRenderers[i + 4].first->Owner());
+            __builtin_prefetch(meshRenderers[i + 4].second);
+        }
+        AddMeshRenderer(*meshRenderers[i].first, meshRenderers[i].second, view);
+    }
     for (const ControllerVisual* c : controllers) AddController(*c, view);
 
     // Opaque batches in any order; blended ones far to near, and their
@@ -831,7 +837,7 @@ void Renderer::Impl::DrawBatches(bool blended) {
             glVertexAttrib4f(4, 0, 0, 0, 1);
             glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(b.offset * sizeof(std::uint32_t)));
-            if (getenv("FL")) glFlush();
+            if (b.count / 3 > kFlushTriangles) glFlush();
             continue;
         }
         glBindVertexArray(b.mesh->vao);
@@ -845,7 +851,7 @@ void Renderer::Impl::DrawBatches(bool blended) {
                               reinterpret_cast<void*>(at + offsetof(Instance, color)));
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(b.instances.size()));
-        if (getenv("FL")) glFlush();
+        if (b.mesh->indexCount / 3 * b.instances.size() > kFlushTriangles) glFlush();
     }
 }
 
@@ -861,9 +867,7 @@ void Renderer::Impl::Draw(const World& world, const CameraView* fixedView, int w
     stats = {};
     ++frame;
     hasFrame = false;
-    double t0=T();
     Gather(world);
-    double t1=T();
     if (fixedView) {
         lastView = *fixedView;
     } else if (mainCamera) {
@@ -875,9 +879,64 @@ void Renderer::Impl::Draw(const World& world, const CameraView* fixedView, int w
     }
     const CameraView& view = lastView;
     if (!EnsureTarget(view.width, view.height)) return;
+
+    // Flushes along the way let a software rasterizer work on what is
+    // already submitted while the next part of the frame is prepared.
+    glBindFramebuffer(GL_FRAMEBUFFER, samples ? msFramebuffer : framebuffer);
+    glViewport(0, 0, width, height);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const glm::vec4 clear = SrgbToLinear(
+        glm::clamp(mainCamera ? mainCamera->clearColor : glm::vec4(0, 0, 0, 1), glm::vec4(0), glm::vec4(1)));
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClearDepth(1.0);
+    // The sky covers the whole picture: it stands in for the colour clear and
+    // goes first, without depth, which is cheaper for a software rasterizer
+    // than testing it against the scene afterwards.
+    glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    if (sky) {
+        const Material& m = *sky->material;
+        auto linear = [](glm::vec4 c) { return glm::vec3(SrgbToLinear(glm::clamp(c, glm::vec4(0), glm::vec4(1)))); };
+        glUseProgram(skyProgram);
+        glUniform3fv(skyTop, 1, glm::value_ptr(linear(m.GetColor("_ColorT"))));
+        glUniform3fv(skyMiddle, 1, glm::value_ptr(linear(m.GetColor("_ColorM"))));
+        glUniform3fv(skyBottom, 1, glm::value_ptr(linear(m.GetColor("_ColorB"))));
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
+    glFlush();
+
     BuildBatches(view);
-    double t2=T();
-    const Camera* camera = mainCamera;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    const glm::mat4 viewProjection = view.ViewProjection();
+    if (!batches.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(Instance)), instanceData.data(),
+                     GL_STREAM_DRAW);
+        if (!mergedIndices.empty()) {
+            glBindVertexArray(mergedVao);
+            glBindBuffer(GL_ARRAY_BUFFER, mergedVertexBuffer);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mergedVertices.size() * sizeof(MergedVertex)),
+                         mergedVertices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mergedIndices.size() * sizeof(std::uint32_t)),
+                         mergedIndices.data(), GL_STREAM_DRAW);
+        }
+        glUseProgram(litProgram);
+        glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(litEye, 1, glm::value_ptr(view.position));
+        glUniform3fv(litLight, 1, glm::value_ptr(glm::normalize(kLightDirection)));
+        glUniform1f(litAmbient, kAmbient);
+        DrawBatches(false);
+    }
 
     stream.clear();
     Range lineRange{0, 0}, text, additive, blendedParticles;
@@ -896,64 +955,7 @@ void Renderer::Impl::Draw(const World& world, const CameraView* fixedView, int w
     const Range panels = AddOverlay(true);
     const Range overlayText = AddOverlay(false);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, samples ? msFramebuffer : framebuffer);
-    glViewport(0, 0, width, height);
-    glEnable(GL_FRAMEBUFFER_SRGB);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const glm::vec4 clear = SrgbToLinear(glm::clamp(camera ? camera->clearColor : glm::vec4(0, 0, 0, 1),
-                                                    glm::vec4(0), glm::vec4(1)));
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClearDepth(1.0);
-    // The sky covers the whole picture: it replaces the colour clear, drawn
-    // first without touching depth (cheaper on software rasterizers than
-    // testing it against the scene afterwards).
-    glClear(sky ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    if (sky) {
-        const Material& m = *sky->material;
-        auto linear = [](glm::vec4 c) { return glm::vec3(SrgbToLinear(glm::clamp(c, glm::vec4(0), glm::vec4(1)))); };
-        glUseProgram(skyProgram);
-        glUniform3fv(skyTop, 1, glm::value_ptr(linear(m.GetColor("_ColorT"))));
-        glUniform3fv(skyMiddle, 1, glm::value_ptr(linear(m.GetColor("_ColorM"))));
-        glUniform3fv(skyBottom, 1, glm::value_ptr(linear(m.GetColor("_ColorB"))));
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glBindVertexArray(skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.drawCalls;
-        glDepthMask(GL_TRUE);
-    }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-
-    const glm::mat4 viewProjection = view.ViewProjection();
-    if (!batches.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(Instance)), instanceData.data(),
-                     GL_STREAM_DRAW);
-        if (!mergedIndices.empty()) {
-            glBindVertexArray(mergedVao);
-            glBindBuffer(GL_ARRAY_BUFFER, mergedVertexBuffer);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mergedVertices.size() * sizeof(MergedVertex)),
-                         mergedVertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mergedIndices.size() * sizeof(std::uint32_t)),
-                         mergedIndices.data(), GL_STREAM_DRAW);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        }
-        glUseProgram(litProgram);
-        glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(litEye, 1, glm::value_ptr(view.position));
-        glUniform3fv(litLight, 1, glm::value_ptr(glm::normalize(kLightDirection)));
-        glUniform1f(litAmbient, kAmbient);
-        DrawBatches(false);
-    }
-
-    double t3=T();
-    glDisable(GL_CULL_FACE);
-
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -962,7 +964,6 @@ void Renderer::Impl::Draw(const World& world, const CameraView* fixedView, int w
         DrawBatches(true);
         glDisable(GL_CULL_FACE);
     }
-
     if (!stream.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, streamBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.size() * sizeof(StreamVertex)), stream.data(),
@@ -989,8 +990,6 @@ void Renderer::Impl::Draw(const World& world, const CameraView* fixedView, int w
             glEnable(GL_DEPTH_TEST);
         }
     }
-    double t4=T();
-    g_acc[0]+=t1-t0; g_acc[1]+=t2-t1; g_acc[2]+=t3-t2; g_acc[3]+=t4-t3; if(++g_n%100==0){std::printf("gather %.2f build %.2f opaque %.2f rest %.2f merged idx %zu verts %zu find %.2f\n",g_acc[0]/100,g_acc[1]/100,g_acc[2]/100,g_acc[3]/100, mergedIndices.size(), mergedVertices.size(), g_acc[4]/100); for(auto&x:g_acc)x=0;}
     glBindVertexArray(0);
     glUseProgram(0);
     glDepthMask(GL_TRUE);
