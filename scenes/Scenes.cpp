@@ -5,6 +5,7 @@
 #include "core/CoreAssets.h"
 #include "core/Core_InputGetter.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/mesh/ModelAsset.h"
 #include "engine/scene/World.h"
 #include "menu/MenuAssets.h"
 #include "mesh_scene/MeshSceneAssets.h"
@@ -28,6 +29,7 @@ void BuildLoad(eng::Scene& scene, eng::AssetDatabase& assets) {
 } // namespace
 
 void RegisterAssetTypes(eng::AssetDatabase& assets) {
+    assets.RegisterType<eng::ModelAsset>("Model");
     RegisterBlackboardAssetTypes(assets);
     Vorn::Core::RegisterCoreAssetTypes(assets);
     Vorn::Menu::RegisterMenuAssetTypes(assets);

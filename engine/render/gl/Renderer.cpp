@@ -73,7 +73,9 @@ constexpr std::size_t kMergeMinInstances = 2;
 // than kCoarseMinTriangles: tiny vertex spheres look the same and cost less.
 constexpr float kCoarseBelowPixels = 8.0f;
 constexpr std::size_t kCoarseMinTriangles = 24;
-static std::size_t kFlushTriangles = getenv("FLT") ? atoi(getenv("FLT")) : 0;
+// After the sky and after batches bigger than this a software rasterizer
+// gets to work on what is submitted; each flush wakes its threads.
+constexpr std::size_t kFlushTriangles = 2000;
 
 constexpr char kSkyVertex[] = R"(#version 330 core
 out float vHeight;
@@ -136,6 +138,22 @@ void main() {
 )";
 
 enum Mode { kSolid = 0, kRound = 1, kText = 2 };
+
+// sRGB to linear for the many per-vertex colours of a frame (particles,
+// glyphs, lines), by table: within 2e-4 of the exact curve.
+glm::vec4 ToLinear(glm::vec4 srgb) {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(4097);
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = SrgbToLinear(float(i) / 4096.0f);
+        return t;
+    }();
+    auto channel = [](float c) {
+        const float x = std::clamp(c, 0.0f, 1.0f) * 4096.0f;
+        const auto i = std::min(std::size_t(x), std::size_t(4095));
+        return table[i] + (table[i + 1] - table[i]) * (x - float(i));
+    };
+    return {channel(srgb.r), channel(srgb.g), channel(srgb.b), std::clamp(srgb.a, 0.0f, 1.0f)};
+}
 enum BatchFlag : std::uint8_t { kMirrored = 1, kTwoSided = 2, kBlended = 4 };
 
 struct Instance {
@@ -622,7 +640,7 @@ void Renderer::Impl::AddLine(const LineRenderer& line, const CameraView& view) {
     lineLengths.assign(n, 0);
     for (std::size_t i = 1; i < n; ++i) lineLengths[i] = lineLengths[i - 1] + glm::distance(p[i - 1], p[i]);
     const float total = lineLengths.back();
-    const glm::vec4 color = SrgbToLinear(glm::clamp(line.color, glm::vec4(0), glm::vec4(1)));
+    const glm::vec4 color = ToLinear(line.color);
     glm::vec3 previousLeft{0}, previousRight{0}, previousSide{1, 0, 0};
     for (std::size_t i = 0; i < n; ++i) {
         glm::vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
@@ -647,7 +665,7 @@ void Renderer::Impl::AddText(const TextMesh& text) {
     quads.clear();
     font.Layout(text.text, FontAtlas::Anchor::Centre, quads);
     const glm::mat4 m = glm::scale(text.Owner().LocalToWorld(), glm::vec3(text.characterSize));
-    const glm::vec4 color = SrgbToLinear(glm::clamp(text.color, glm::vec4(0), glm::vec4(1)));
+    const glm::vec4 color = ToLinear(text.color);
     auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0, 1)); };
     for (const FontAtlas::Quad& q : quads) {
         Quad(at(q.min.x, q.min.y), at(q.max.x, q.min.y), at(q.max.x, q.max.y), at(q.min.x, q.max.y), q.uvMin,
@@ -663,7 +681,7 @@ void Renderer::Impl::AddParticles(const ParticleSystem& system, const CameraView
         const float h = 0.5f * system.SizeOf(p);
         const glm::vec3 r = right * h, u = up * h;
         Quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u, {0, 0}, {1, 1},
-             SrgbToLinear(glm::clamp(system.ColorOf(p), glm::vec4(0), glm::vec4(1))));
+             ToLinear(system.ColorOf(p)));
         ++stats.particles;
     }
 }
@@ -828,7 +846,7 @@ void Renderer::Impl::DrawBatches(bool blended) {
         ++stats.drawCalls;
         ++stats.meshDraws;
         stats.meshInstances += int(b.instances.size());
-        stats.triangles += std::uint64_t(b.mesh->indexCount / 3) * b.instances.size();
+        stats.triangles += b.merged ? b.count / 3 : std::uint64_t(b.mesh->indexCount / 3) * b.instances.size();
         if (b.merged) {
             glBindVertexArray(mergedVao);
             glVertexAttrib4f(1, 1, 0, 0, 0); // the model matrix of world positions

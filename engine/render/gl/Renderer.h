@@ -45,11 +45,17 @@ namespace eng {
 
 class World;
 
-// How renderers sharing a mesh are drawn. Either way a batch is one draw.
+// How renderers sharing a mesh are drawn; either way a batch is one draw.
 enum class MeshBatching {
-    Instanced, // one instanced draw per batch
-    Merged,    // batches of small meshes (up to 64 vertices) transformed on the CPU into one buffer
-    Auto,      // merged on software rasterizers (llvmpipe), instanced on GPUs
+    Instanced, // one instanced draw
+    // Small meshes (up to 64 vertices) on two or more renderers are
+    // transformed on the CPU into one buffer, their back faces dropped there,
+    // and where one covers less than 8 pixels it is drawn from a copy with a
+    // quarter of the triangles (SimplifyMesh). Software rasterizers run the
+    // vertex stage per instance on the calling thread: this is several times
+    // faster there.
+    Merged,
+    Auto, // merged on software rasterizers (llvmpipe), instanced on GPUs
 };
 
 struct RendererSettings {
@@ -71,7 +77,7 @@ struct RenderStats {
     int drawCalls = 0;
     int meshDraws = 0; // instanced mesh draws (one per batch)
     int meshInstances = 0;
-    std::uint64_t triangles = 0;
+    std::uint64_t triangles = 0; // submitted (merged batches: after back faces and far detail are dropped)
     int glyphs = 0;
     int lineSegments = 0;
     int particles = 0;
