@@ -25,7 +25,7 @@ int RunAutoplay(Game& game, const Options& options) {
     world.Step(kFrame); // builds the scene and the puzzle
     AutoPlayer player(world, *xr, *state, options.seed, stdout);
     const long edges = static_cast<long>(state->Triangles->size()) * 3 / 2 + 1;
-    const long frameLimit = 2000 + edges * 120;
+    const long frameLimit = options.framesGiven ? options.frames : 2000 + edges * 120;
     std::vector<double> frameMicros;
     frameMicros.reserve(static_cast<std::size_t>(std::min(frameLimit, 2'000'000L)));
     long frames = 1;

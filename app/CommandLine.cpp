@@ -65,6 +65,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.object)) return r;
         } else if (a == "--frames") {
             if (!value(v)) return r;
+            o.framesGiven = true;
             if (!ParseNumber(v, o.frames) || o.frames < 0) {
                 r.error = "--frames needs a whole number of frames, got '" + v + "'";
                 return r;

@@ -75,7 +75,7 @@ float VertexRadius(const eng::Mesh* mesh) {
             if (a == b || a >= mesh->positions.size() || b >= mesh->positions.size()) continue;
             shortest = std::min(shortest, glm::distance(mesh->positions[a], mesh->positions[b]));
         }
-    return std::clamp(shortest * 0.25f, 0.0015f, kDefault);
+    return std::clamp(shortest * 0.25f, 0.0002f, kDefault);
 }
 
 glm::vec4 Brighter(glm::vec4 c, float f) { return glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1), f), c.a); }
@@ -204,6 +204,10 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     auto& line = lineTemplate.Add<MeshScene::Mesh_Line>();
     auto& prism = lineTemplate.Add<MeshScene::Mesh_PrismRenderer>();
     eng::GameObject& pivot = lineTemplate.AddChild("pivot");
+    // Born at the line's width: a new line's touch volume must not span
+    // the model before its first resize.
+    const float startWidth = (lineWidth ? lineWidth->RuntimeValue : 0.006f) * (playerScale ? playerScale->RuntimeValue : 1.0f);
+    pivot.SetLocalScale({startWidth, startWidth, 1});
     pivot.SetTag("Line");
     pivot.SetLayer(kPuzzleLayer);
     eng::ShapeDesc box;

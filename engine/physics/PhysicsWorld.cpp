@@ -81,6 +81,7 @@ struct PhysicsWorld::Impl {
     std::array<std::uint32_t, kLayerCount> collides;
     std::array<std::size_t, kLayerCount> layerVolumes{};
     std::uint32_t layersToRecheck = 0;
+    std::size_t addedSinceRebuild = 0;
     std::uint32_t stepStamp = 0;
     std::size_t count = 0;
 
@@ -210,6 +211,7 @@ VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
     }
     Volume fresh;
     if (!detail::BuildShape(desc.shape, fresh)) return {};
+    ++w.addedSinceRebuild;
 
     std::uint32_t index;
     if (!w.freeSlots.empty()) {
@@ -328,6 +330,15 @@ bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
 
 void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
     Impl& w = *m_impl;
+    // Leaves inserted one by one in spatial order (a model's vertices, in
+    // mesh order) make a deep tree whose queries visit most of it. Bullet
+    // rebalances only inside its own pair pass, which we do not run, so
+    // rebuild the tree once a good share of it is new.
+    if (w.addedSinceRebuild > 64 && w.addedSinceRebuild * 8 > w.count) {
+        for (int i = 0; i < 2; ++i)
+            if (w.broadphase.m_sets[i].m_leaves > 1) w.broadphase.m_sets[i].optimizeTopDown();
+        w.addedSinceRebuild = 0;
+    }
     if (w.layersToRecheck) {
         for (std::uint32_t i = 0; i < w.volumes.size(); ++i)
             if (w.volumes[i].alive && ((w.layersToRecheck >> w.volumes[i].layer) & 1u)) w.MarkDirty(i);

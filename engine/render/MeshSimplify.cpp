@@ -22,13 +22,17 @@ MeshPtr SimplifyMesh(const Mesh& mesh, std::size_t targetTriangles) {
     auto normal = [&](const Triangle& t) { return glm::cross(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]]); };
 
     while (tris.size() > targetTriangles) {
-        // Interior edges (two faces each), shortest first.
+        // Interior edges (two faces each) away from any open border, shortest first.
         std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
         for (const Triangle& t : tris)
             for (int k = 0; k < 3; ++k) ++uses[std::minmax(t[k], t[(k + 1) % 3])];
+        std::vector<bool> border(p.size(), false);
+        for (const auto& [edge, count] : uses)
+            if (count != 2) border[edge.first] = border[edge.second] = true;
         std::vector<std::pair<float, std::pair<std::uint32_t, std::uint32_t>>> edges;
         for (const auto& [edge, count] : uses)
-            if (count == 2) edges.push_back({glm::distance(p[edge.first], p[edge.second]), edge});
+            if (count == 2 && !border[edge.first] && !border[edge.second])
+                edges.push_back({glm::distance(p[edge.first], p[edge.second]), edge});
         std::sort(edges.begin(), edges.end());
 
         bool collapsed = false;
@@ -64,7 +68,7 @@ MeshPtr SimplifyMesh(const Mesh& mesh, std::size_t targetTriangles) {
         }
         if (!collapsed) break;
     }
-    if (tris.size() == original) return nullptr;
+    if (tris.size() == original || tris.size() < 4) return nullptr;
 
     auto out = std::make_shared<Mesh>();
     out->name = mesh.name + " (coarse)";

@@ -1,7 +1,6 @@
 #include "tools/content/ContentCheck.h"
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/base/Log.h"
 #include "engine/mesh/ModelAsset.h"
 #include "engine/mesh/ModelLoader.h"
 #include "menu/SO_ObjectPack.h"
@@ -349,17 +348,9 @@ int CheckContent(eng::AssetDatabase& loaded, const std::filesystem::path& assetD
     return Checker(loaded, out).Run(assetDir, loadErrors);
 }
 
-void RegisterContentAssetTypes(eng::AssetDatabase& assets) {
-    scenes::RegisterAssetTypes(assets);
-    // Model files may or may not be among the game's own registrations; a
-    // second registration is refused with a log line that is of no interest here.
-    eng::RecordingLogSink quiet;
-    assets.RegisterType<eng::ModelAsset>("Model");
-}
-
 int ValidateContent(const std::filesystem::path& assetDir, std::ostream& out) {
     eng::AssetDatabase assets;
-    RegisterContentAssetTypes(assets);
+    scenes::RegisterAssetTypes(assets);
     const int loadErrors = assets.LoadDirectory(assetDir);
     return CheckContent(assets, assetDir, out, loadErrors);
 }

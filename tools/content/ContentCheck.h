@@ -39,10 +39,8 @@ inline constexpr int kTutorialShapeCount = 6;
 int CheckContent(eng::AssetDatabase& loaded, const std::filesystem::path& assetDir, std::ostream& out,
                  int loadErrors = 0);
 
-// Every asset type the game's authored data may name, model files included.
-void RegisterContentAssetTypes(eng::AssetDatabase& assets);
-
-// Loads `assetDir` into a database of its own and checks it.
+// Loads `assetDir` into a database of its own, with the game's asset types
+// (scenes::RegisterAssetTypes), and checks it.
 int ValidateContent(const std::filesystem::path& assetDir, std::ostream& out);
 
 } // namespace tools::content

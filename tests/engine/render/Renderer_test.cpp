@@ -22,6 +22,17 @@ const glm::vec4 kRed{0.9f, 0.1f, 0.1f, 1};
 
 class RendererTest : public RenderFixture {};
 
+// Both ways of drawing renderers that share a mesh must give the same picture.
+class BatchingTest : public RenderFixture, public ::testing::WithParamInterface<eng::MeshBatching> {
+protected:
+    eng::RendererSettings Settings() const override { return {4, {}, GetParam()}; }
+};
+INSTANTIATE_TEST_SUITE_P(Modes, BatchingTest,
+                         ::testing::Values(eng::MeshBatching::Instanced, eng::MeshBatching::Merged),
+                         [](const auto& info) {
+                             return info.param == eng::MeshBatching::Instanced ? "Instanced" : "Merged";
+                         });
+
 // The sky is the same with and without multisampling.
 class SkyTest : public RenderFixture, public ::testing::WithParamInterface<int> {
 protected:
@@ -104,7 +115,7 @@ struct FaceCase {
     bool shows;
 };
 
-TEST_F(RendererTest, FacesTurnedAwayAreCulledUnlessTwoSided) {
+TEST_P(BatchingTest, FacesTurnedAwayAreCulledUnlessTwoSided) {
     const FaceCase cases[] = {
         {"front", false, false, false, true},
         {"back", true, false, false, false},
@@ -116,17 +127,20 @@ TEST_F(RendererTest, FacesTurnedAwayAreCulledUnlessTwoSided) {
     AddCamera({0, 0, -2}, {0, 0, 0});
     AddSky(kBottom, kBottom, kBottom);
     for (const FaceCase& c : cases) {
-        // A triangle in z = 0 that faces the camera (normal -Z) unless reversed.
+        // Two triangles in z = 0 (two, so that they share a batch) that face
+        // the camera (normal -Z) unless reversed.
         auto mesh = std::make_shared<eng::Mesh>();
-        mesh->positions = {{-0.5f, -0.5f, 0}, {0, 0.5f, 0}, {0.5f, -0.5f, 0}};
+        mesh->positions = {{-0.3f, -0.3f, 0}, {0, 0.3f, 0}, {0.3f, -0.3f, 0}};
         mesh->indices = c.reversed ? std::vector<std::uint32_t>{0, 2, 1} : std::vector<std::uint32_t>{0, 1, 2};
-        eng::GameObject& o = AddMesh(mesh, Colored(kRed), {0, 0, 0});
-        o.Get<eng::MeshRenderer>()->twoSided = c.twoSided;
-        if (c.mirrored) o.SetLocalScale({-1, 1, 1});
+        eng::GameObject& parent = scene->CreateObject("pair");
+        for (float x : {-0.4f, 0.4f}) {
+            eng::GameObject& o = AddMesh(mesh, Colored(kRed), {x, 0, 0}, &parent);
+            o.Get<eng::MeshRenderer>()->twoSided = c.twoSided;
+            if (c.mirrored) o.SetLocalScale({-1, 1, 1});
+        }
         const Picture p = Render();
-        const bool red = p.At(Project({0, -0.2f, 0})).r > 150;
-        EXPECT_EQ(red, c.shows) << c.name;
-        tw.world.Destroy(o);
+        for (float x : {-0.4f, 0.4f}) EXPECT_EQ(p.At(Project({x, -0.1f, 0})).r > 150, c.shows) << c.name << " at " << x;
+        tw.world.Destroy(parent);
         tw.Frame();
     }
 }
@@ -210,7 +224,7 @@ TEST_F(RendererTest, HiddenOrDestroyedObjectsNoLongerShow) {
     }
 }
 
-TEST_F(RendererTest, SharedMeshesGoOutInOneInstancedDrawEach) {
+TEST_P(BatchingTest, SharedMeshesGoOutInOneDrawEach) {
     AddCamera();
     AddSky(kTop, kMiddle, kBottom);
     auto sphere = eng::MakeSphereMesh(0.02f, 1);
@@ -232,6 +246,17 @@ TEST_F(RendererTest, SharedMeshesGoOutInOneInstancedDrawEach) {
     EXPECT_EQ(renderer->Stats().meshDraws, 2);
     EXPECT_EQ(renderer->Stats().meshInstances, 600);
     EXPECT_LE(renderer->Stats().drawCalls, 4);
+    const std::uint64_t everyTriangle = 300u * (sphere->TriangleCount() + prism->TriangleCount());
+    if (GetParam() == eng::MeshBatching::Merged)
+        EXPECT_LT(renderer->Stats().triangles, everyTriangle / 2) << "back faces and far detail kept";
+    else
+        EXPECT_EQ(renderer->Stats().triangles, everyTriangle);
+    // Each sphere still shows, coarse or not.
+    for (int i : {0, 19, 150}) {
+        const glm::vec2 at = Project({float(i % 20) * 0.06f - 0.6f, 1.2f + float(i / 20) * 0.06f, 1.0f});
+        ASSERT_TRUE(p.Inside(int(at.x), int(at.y)));
+        EXPECT_GT(p.At(at).r, 150) << "sphere " << i;
+    }
     // The mirrored prisms still face the camera: one shows between two spheres.
     const glm::vec2 between = Project({-0.6f + 0.03f, 1.2f, 1.0f});
     EXPECT_GT(p.At(between).g, 120) << "the line prism is culled";
