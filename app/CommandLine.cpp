@@ -29,6 +29,7 @@ std::string Usage() {
            "  --model FILE        play a model file (glTF .gltf/.glb or OBJ); starts the puzzle scene\n"
            "  --object NAME       play an authored puzzle object; starts the puzzle scene\n"
            "  --autoplay          with --headless: a scripted player solves the puzzle\n"
+           "  --validate-content  check every pack, object and model; exit 0 when all are sound\n"
            "  --screenshot FILE   with --headless: render the player's view to a PNG and exit\n"
            "  --width W --height H  size of the screenshot (default 1280x720)\n"
            "  --seconds S         seconds of fixed-step play before the screenshot (default 0)\n";
@@ -57,6 +58,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
             o.sceneGiven = true;
+        } else if (a == "--validate-content") {
+            o.validateContent = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--model") {

@@ -93,15 +93,18 @@ std::vector<eng::OverlayText> Overlay(const DesktopInput& input, const eng::Desk
         std::snprintf(status, sizeof status, "\n\nActive controller: %s, reach %.2f m%s",
                       backend.ActiveHand() == eng::XrNode::LeftHand ? "left" : "right", backend.Reach(),
                       input.MouseLookLocked() ? ", mouse look on" : "");
-        overlay.push_back({{24 * scale, 24 * scale}, DesktopInput::HelpText() + status, 11 * scale,
-                           {1, 1, 1, 1}, {0.02f, 0.03f, 0.06f, 0.78f}});
+        overlay.push_back({{24 * scale, 24 * scale},
+                           DesktopInput::HelpText() + status,
+                           11 * scale,
+                           {1, 1, 1, 1},
+                           {0.02f, 0.03f, 0.06f, 0.78f}});
     } else {
-        overlay.push_back({{12 * scale, float(height) - 26 * scale}, "F1  controls", 9 * scale,
-                           {1, 1, 1, 0.8f}, {0, 0, 0, 0.35f}});
+        overlay.push_back(
+            {{12 * scale, float(height) - 26 * scale}, "F1  controls", 9 * scale, {1, 1, 1, 0.8f}, {0, 0, 0, 0.35f}});
     }
     if (input.FrameTimesVisible())
-        overlay.push_back({{float(width) - 430 * scale, 12 * scale}, times.Text(), 10 * scale, {0.8f, 1, 0.8f, 1},
-                           {0, 0, 0, 0.6f}});
+        overlay.push_back(
+            {{float(width) - 430 * scale, 12 * scale}, times.Text(), 10 * scale, {0.8f, 1, 0.8f, 1}, {0, 0, 0, 0.6f}});
     return overlay;
 }
 
@@ -198,8 +201,8 @@ int RunScreenshot(Game& game, const Options& options) {
     // start at eye height and at rest in front of the body, not on the floor.
     if (auto* scripted = dynamic_cast<eng::ScriptedXrBackend*>(&world.Input().Backend())) {
         const std::pair<eng::XrNode, glm::vec3> rest[] = {{eng::XrNode::Head, kStandingEyes},
-                                                         {eng::XrNode::LeftHand, kStandingEyes + kLeftHandRest},
-                                                         {eng::XrNode::RightHand, kStandingEyes + kRightHandRest}};
+                                                          {eng::XrNode::LeftHand, kStandingEyes + kLeftHandRest},
+                                                          {eng::XrNode::RightHand, kStandingEyes + kRightHandRest}};
         for (const auto& [node, position] : rest) {
             eng::XrPose pose;
             if (scripted->TryGetPose(node, pose) && pose.position == glm::vec3(0))

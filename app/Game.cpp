@@ -1,6 +1,9 @@
 #include "app/Game.h"
 
 #include "app/Frontends.h"
+#include "tools/content/ContentCheck.h"
+
+#include <iostream>
 
 #include "engine/base/Log.h"
 #include "engine/mesh/ModelLoader.h"
@@ -135,6 +138,9 @@ int Main(const std::vector<std::string>& args) {
     if (o.version) {
         std::printf("pelmora %s\n", PELMORA_VERSION);
         return 0;
+    }
+    if (o.validateContent) {
+        return tools::content::ValidateContent(FindAssetDirectory(o), std::cout) == 0 ? 0 : 1;
     }
     if (!o.screenshot.empty() && !o.headless) {
         std::fprintf(stderr, "pelmora: --screenshot needs --headless\n%s", Usage().c_str());

@@ -58,9 +58,8 @@ std::vector<std::pair<int, int>> Edges(const std::vector<glm::vec3>& p) {
         for (int i = 0; i < kVertices && int(edges.size()) < kLines; ++i) {
             std::vector<int> order(kVertices);
             for (int j = 0; j < kVertices; ++j) order[j] = j;
-            std::partial_sort(order.begin(), order.begin() + k + 1, order.end(), [&](int a, int b) {
-                return glm::distance(p[i], p[a]) < glm::distance(p[i], p[b]);
-            });
+            std::partial_sort(order.begin(), order.begin() + k + 1, order.end(),
+                              [&](int a, int b) { return glm::distance(p[i], p[a]) < glm::distance(p[i], p[b]); });
             const int j = order[k];
             edges.insert({std::min(i, j), std::max(i, j)});
         }

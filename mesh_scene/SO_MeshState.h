@@ -25,7 +25,6 @@ namespace Vorn::MeshScene {
 class Mesh_VertexData;
 class Mesh_Line;
 
-
 struct LineKey {
     std::uint64_t operator()(const eng::Ref<Mesh_Line>& l) const { return l.Id().Packed(); }
 };

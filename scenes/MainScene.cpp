@@ -206,7 +206,8 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     eng::GameObject& pivot = lineTemplate.AddChild("pivot");
     // Born at the line's width: a new line's touch volume must not span
     // the model before its first resize.
-    const float startWidth = (lineWidth ? lineWidth->RuntimeValue : 0.006f) * (playerScale ? playerScale->RuntimeValue : 1.0f);
+    const float startWidth =
+        (lineWidth ? lineWidth->RuntimeValue : 0.006f) * (playerScale ? playerScale->RuntimeValue : 1.0f);
     pivot.SetLocalScale({startWidth, startWidth, 1});
     pivot.SetTag("Line");
     pivot.SetLayer(kPuzzleLayer);

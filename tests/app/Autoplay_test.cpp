@@ -72,9 +72,12 @@ TEST(Autoplay, ABrokenModelFileIsAClearErrorNotACrash) {
     const fs::path model = dir.path / "broken.gltf";
     {
         std::ofstream f(model);
-        f << "{ \"asset\": {\"version\": \"2.0\"}, \"meshes\": [ { \"primitives\": [ { \"attributes\": { \"POSITION\": 7 } } ] } ] }";
+        f << "{ \"asset\": {\"version\": \"2.0\"}, \"meshes\": [ { \"primitives\": [ { \"attributes\": { \"POSITION\": "
+             "7 } } ] } ] }";
     }
-    EXPECT_EQ(app::Main({"--headless", "--autoplay", "--model", model.string(), "--data-dir", (dir.path / "data").string()}), 1);
+    EXPECT_EQ(
+        app::Main({"--headless", "--autoplay", "--model", model.string(), "--data-dir", (dir.path / "data").string()}),
+        1);
     EXPECT_GE(log.CountContaining(eng::LogLevel::Error, "broken.gltf"), 1);
 }
 
