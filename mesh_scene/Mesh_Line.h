@@ -54,16 +54,37 @@ public:
 
     void OnCreate() override;
     void OnStart() override;
-    void OnUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    friend class Mesh_LineScaling;
     void ResizeLine();
+    void Follow(bool on);
+    eng::Ref<class Mesh_LineScaling> m_scaling;
+    std::size_t m_scalingSlot = 0;
+    bool m_started = false;
     void UpdateCompleteTriangleCounters(const std::vector<Mesh_Triangle*>& completed);
     void RecordEnds();
 
     int m_inId = -1;
     int m_outId = -1;
     std::vector<Mesh_Triangle*> m_justCompleted; // by the connection being made
+};
+
+// One per scene, made by the first line: in every frame in which both grips
+// are held (the scaling gesture), every started line resizes to follow the
+// player's scale. The same as each line checking the grips in its own update,
+// at the cost of one check a frame however many lines there are.
+class Mesh_LineScaling final : public eng::Component {
+public:
+    static Mesh_LineScaling& For(eng::GameObject& lineInScene);
+    void Add(Mesh_Line& line);
+    void Remove(Mesh_Line& line);
+    void OnUpdate() override;
+
+private:
+    std::vector<eng::Ref<Mesh_Line>> m_lines;
 };
 
 // On the line's touchable trigger volume (tag "Line"): leads back to the line.

@@ -86,8 +86,9 @@ private:
     bool m_started = false;
     bool m_live = false; // OnEnable delivered, OnDisable not yet
     bool m_destroyPending = false;
-    bool m_destroyed = false;              // OnDestroy delivered
-    std::vector<RoutineHandle> m_routines; // may hold finished ones; pruned on start
+    bool m_destroyed = false;                      // OnDestroy delivered
+    std::vector<RoutineHandle> m_routines;         // may hold finished ones; pruned on start
+    std::uint32_t m_hookSlot[3] = {~0u, ~0u, ~0u}; // place in the World's update, late and physics lists
 };
 
 } // namespace eng

@@ -186,10 +186,44 @@ void World::UnloadNow(Scene& scene) {
 
 // Lifecycle
 
+void World::AddHooks(Component& c) {
+    const std::uint8_t bits[3] = {Component::kUpdate, Component::kLateUpdate, Component::kPhysicsStep};
+    for (int k = 0; k < 3; ++k) {
+        if (!(c.m_hooks & bits[k]) || c.m_hookSlot[k] != ~0u) continue;
+        c.m_hookSlot[k] = static_cast<std::uint32_t>(m_hooks[k].items.size());
+        m_hooks[k].items.push_back(&c);
+    }
+}
+
+void World::RemoveHooks(Component& c) {
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t slot = c.m_hookSlot[k];
+        if (slot == ~0u) continue;
+        if (slot < m_hooks[k].items.size() && m_hooks[k].items[slot] == &c) {
+            m_hooks[k].items[slot] = nullptr;
+            ++m_hooks[k].holes;
+        }
+        c.m_hookSlot[k] = ~0u;
+    }
+}
+
+void World::SweepHooks() {
+    for (int k = 0; k < 3; ++k) {
+        HookList& list = m_hooks[k];
+        if (list.holes < 64 || list.holes * 2 < list.items.size()) continue;
+        std::size_t kept = 0;
+        for (Component* c : list.items)
+            if (c) {
+                c->m_hookSlot[k] = static_cast<std::uint32_t>(kept);
+                list.items[kept++] = c;
+            }
+        list.items.resize(kept);
+        list.holes = 0;
+    }
+}
+
 void World::OnComponentAttached(Component& c) {
-    if (c.m_hooks & Component::kUpdate) m_updates.push_back(&c);
-    if (c.m_hooks & Component::kLateUpdate) m_lateUpdates.push_back(&c);
-    if (c.m_hooks & Component::kPhysicsStep) m_physicsSteps.push_back(&c);
+    AddHooks(c);
     RefreshComponent(c);
 }
 
@@ -246,6 +280,7 @@ void World::DestroyTreeComponents(GameObject& o) {
             c.OnDestroy();
         }
         c.m_destroyed = true;
+        RemoveHooks(c);
     }
     for (std::size_t i = 0; i < o.m_children.size(); ++i) DestroyTreeComponents(*o.m_children[i]);
 }
@@ -321,9 +356,7 @@ GameObject& World::Clone(const GameObject& source, GameObject* parent, Scene* sc
         Component& c = *component;
         c.m_owner = owner;
         owner->m_components.push_back(std::move(component));
-        if (c.m_hooks & Component::kUpdate) m_updates.push_back(&c);
-        if (c.m_hooks & Component::kLateUpdate) m_lateUpdates.push_back(&c);
-        if (c.m_hooks & Component::kPhysicsStep) m_physicsSteps.push_back(&c);
+        AddHooks(c);
     }
     if (root->GetScene().m_running) CreateTree(*root);
     return *root;
@@ -362,17 +395,18 @@ void World::DestroyNow(Component& c) {
         c.OnDestroy();
     }
     c.m_destroyed = true;
+    RemoveHooks(c);
 }
 
 void World::CompactLists() {
-    auto gone = [](Component* c) { return c->m_destroyed; };
-    std::erase_if(m_updates, gone);
-    std::erase_if(m_lateUpdates, gone);
-    std::erase_if(m_physicsSteps, gone);
-    std::erase_if(m_pendingStarts, gone);
+    std::erase_if(m_pendingStarts, [](Component* c) { return c->m_destroyed; });
 }
 
 void World::EndOfFrame() {
+    struct Sweep {
+        World& w;
+        ~Sweep() { w.SweepHooks(); }
+    } sweep{*this};
     for (int pass = 0; !m_destroyQueue.empty(); ++pass) {
         if (pass == kMaxDestroyPasses) {
             Log::Error("Objects keep destroying others at the end of the frame; the rest waits for the next frame");
@@ -498,9 +532,10 @@ void World::SyncMovedVolumes() {
 }
 
 void World::PhysicsStep() {
-    for (std::size_t i = 0; i < m_physicsSteps.size(); ++i) {
-        Component* c = m_physicsSteps[i];
-        if (c->m_live && c->m_started) c->OnPhysicsStep();
+    auto& physicsSteps = m_hooks[2].items;
+    for (std::size_t i = 0; i < physicsSteps.size(); ++i) {
+        Component* c = physicsSteps[i];
+        if (c && c->m_live && c->m_started) c->OnPhysicsStep();
     }
     SyncMovedVolumes();
     std::vector<TriggerEvent> events;
@@ -545,17 +580,19 @@ void World::Step(float realDelta) {
     }
     std::erase_if(m_pendingStarts, [](Component* c) { return c->m_started || c->m_destroyed; });
 
-    const std::size_t updates = m_updates.size();
-    for (std::size_t i = 0; i < updates; ++i) {
-        Component* c = m_updates[i];
-        if (c->m_live && c->m_started) c->OnUpdate();
+    auto& updates = m_hooks[0].items;
+    const std::size_t updateCount = updates.size();
+    for (std::size_t i = 0; i < updateCount; ++i) {
+        Component* c = updates[i];
+        if (c && c->m_live && c->m_started) c->OnUpdate();
     }
     m_tweens->Update(m_clock.DeltaTime());
     m_routines.ResumeFrame();
-    const std::size_t lateUpdates = m_lateUpdates.size();
-    for (std::size_t i = 0; i < lateUpdates; ++i) {
-        Component* c = m_lateUpdates[i];
-        if (c->m_live && c->m_started) c->OnLateUpdate();
+    auto& lateUpdates = m_hooks[1].items;
+    const std::size_t lateCount = lateUpdates.size();
+    for (std::size_t i = 0; i < lateCount; ++i) {
+        Component* c = lateUpdates[i];
+        if (c && c->m_live && c->m_started) c->OnLateUpdate();
     }
     EndOfFrame();
 }

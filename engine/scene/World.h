@@ -150,7 +150,18 @@ private:
     std::uint64_t m_nextToken = 1;
     bool m_quitRequested = false;
 
-    std::vector<Component*> m_updates, m_lateUpdates, m_physicsSteps, m_pendingStarts;
+    // Components with a per-frame hook, by hook (update, late update, physics
+    // step). A destroyed component leaves a hole, swept out once holes are
+    // many, so destroying one costs the same however many there are.
+    struct HookList {
+        std::vector<Component*> items;
+        std::size_t holes = 0;
+    };
+    void AddHooks(Component& c);
+    void RemoveHooks(Component& c);
+    void SweepHooks();
+    HookList m_hooks[3];
+    std::vector<Component*> m_pendingStarts;
     std::vector<ObjectId> m_destroyQueue;
     std::vector<ObjectId> m_moved;
     std::vector<ObjectId> m_pendingColliders; // enabled since the last physics step

@@ -1,3 +1,4 @@
+#include "core/SO_Input.h"
 #include "engine/mesh/MeshGenerators.h"
 #include "mesh_scene/Mesh_CompletionStageHandler.h"
 #include "tests/mesh_scene/PuzzleFixture.h"
@@ -199,6 +200,38 @@ TEST(CompletionStages, ThresholdsForSmallModels) {
         }
         EXPECT_EQ(perFace, c.events) << c.triangles << " triangles";
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace Vorn::MeshScene;
+using testing_support::PuzzleFixture;
+
+TEST(LineWidth, LinesFollowThePlayersScaleOnlyWhileBothGripsAreHeld) {
+    PuzzleFixture f(eng::MakeCube());
+    Vorn::Core::SO_Input input;
+    FloatVariable& width =
+        f.assets.Create<FloatVariable>("lineWidth", [](FloatVariable& v) { v.InitialValue = 0.01f; });
+    FloatVariable& scale = f.assets.Create<FloatVariable>("playerScale", [](FloatVariable& v) { v.InitialValue = 1; });
+    auto* templ = f.state.LineTemplate->Get<Mesh_Line>();
+    templ->_input = &input;
+    templ->_lineWidth = &width;
+    templ->_playerScale = &scale;
+    ASSERT_TRUE(f.Connect(0, f.V(0).VertexConnections[0]));
+    Mesh_Line& line = *f.state.Lines.ToVector().front();
+    f.t.Frame();
+    EXPECT_FLOAT_EQ(line._prismRenderer->_currentWidth, 0.01f);
+    scale.RuntimeValue = 2;
+    input.HandL = true;
+    f.t.Frame();
+    EXPECT_FLOAT_EQ(line._prismRenderer->_currentWidth, 0.01f) << "one grip is not the scaling gesture";
+    input.HandR = true;
+    f.t.Frame();
+    EXPECT_FLOAT_EQ(line._prismRenderer->_currentWidth, 0.02f);
+    line.SelectLine();
+    EXPECT_FLOAT_EQ(line._prismRenderer->_currentWidth, 0.03f) << "a highlighted line is half as wide again";
 }
 
 } // namespace
