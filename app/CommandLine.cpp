@@ -30,6 +30,7 @@ std::string Usage() {
            "  --object NAME       play an authored puzzle object; starts the puzzle scene\n"
            "  --autoplay          with --headless: a scripted player solves the puzzle\n"
            "  --validate-content  check every pack, object and model; exit 0 when all are sound\n"
+           "  --gallery FILE      with --headless: every object complete, in a labelled grid, to a PNG\n"
            "  --screenshot FILE   with --headless: render the player's view to a PNG and exit\n"
            "  --width W --height H  size of the screenshot (default 1280x720)\n"
            "  --seconds S         seconds of fixed-step play before the screenshot (default 0)\n";
@@ -58,6 +59,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
             o.sceneGiven = true;
+        } else if (a == "--gallery") {
+            if (!value(o.gallery)) return r;
         } else if (a == "--validate-content") {
             o.validateContent = true;
         } else if (a == "--autoplay") {
@@ -88,6 +91,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--width" || a == "--height") {
             if (!value(v)) return r;
             int& size = a == "--width" ? o.width : o.height;
+            o.sizeGiven = true;
             if (!ParseNumber(v, size) || size < 16 || size > 8192) {
                 r.error = a + " needs a size from 16 to 8192 pixels, got '" + v + "'";
                 return r;

@@ -24,6 +24,8 @@ struct Options {
     std::string model;     // a model file to play (welded on load); starts "Main"
     std::string object;    // an authored puzzle object to play, by asset name; starts "Main"
     bool sceneGiven = false;
+    std::string gallery; // headless: render every object complete in a labelled grid to this PNG
+    bool sizeGiven = false;
     bool validateContent = false; // check every pack, object and model, then exit
     bool framesGiven = false;     // with --autoplay: a frame limit in place of the one from the model's size
 };

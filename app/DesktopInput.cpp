@@ -32,18 +32,6 @@ const std::vector<DesktopBinding>& DesktopInput::Bindings() {
     return bindings;
 }
 
-std::string DesktopInput::HelpText() {
-    std::size_t width = 0;
-    for (const DesktopBinding& b : Bindings()) width = std::max(width, std::string(b.keys).size());
-    std::string text = "Desktop controls\n";
-    for (const DesktopBinding& b : Bindings()) {
-        std::string keys = b.keys;
-        keys.resize(width + 3, ' ');
-        text += "\n" + keys + b.action;
-    }
-    return text;
-}
-
 void DesktopInput::SetLooking(bool looking) {
     const bool was = SDL_GetRelativeMouseMode() == SDL_TRUE;
     if (looking == was) return;

@@ -20,8 +20,6 @@ struct DesktopBinding {
 class DesktopInput {
 public:
     static const std::vector<DesktopBinding>& Bindings();
-    // The bindings as aligned lines for the help overlay.
-    static std::string HelpText();
 
     explicit DesktopInput(SDL_Window* window) : m_window(window) {}
 

@@ -6,6 +6,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/ControllerVisual.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SkyMaterial.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/scene/TrackedPoseDriver.h"
@@ -43,11 +45,12 @@ eng::RendererSettings RendererSettingsFor(const Game& game) {
     return settings;
 }
 
-// A scene that brings no camera of its own gets a stand-in rig from the
-// desktop frontend, so that the emulated headset and controllers can be
-// seen and used: a head with the main camera and two controllers, all
-// following the emulated devices.
-void AddStandInRig(eng::Scene& scene) {
+// A scene that brings no camera of its own gets a stand-in from the desktop
+// frontend, so that the emulated headset and controllers can be seen and
+// tried: a rig whose head holds the main camera and whose controllers follow
+// the emulated devices, and, when there is no sky either, a sky and a floor
+// grid to move about on.
+void AddStandIn(eng::World& world, eng::Scene& scene) {
     eng::GameObject& rig = scene.CreateObject("Desktop rig");
     eng::GameObject& head = rig.AddChild("Head");
     head.Add<eng::TrackedPoseDriver>(eng::XrNode::Head);
@@ -57,6 +60,23 @@ void AddStandInRig(eng::Scene& scene) {
         o.Add<eng::TrackedPoseDriver>(hand);
         o.Add<eng::ControllerVisual>(hand);
     }
+    if (world.FindObjectOfType<eng::SkyMaterial>()) return;
+    auto sky = std::make_shared<eng::Material>("Desktop sky", "Sky");
+    sky->SetColor("_ColorT", {0.36f, 0.52f, 0.74f, 1});
+    sky->SetColor("_ColorM", {0.80f, 0.84f, 0.88f, 1});
+    sky->SetColor("_ColorB", {0.20f, 0.21f, 0.24f, 1});
+    scene.CreateObject("Desktop sky").Add<eng::SkyMaterial>(sky);
+    eng::GameObject& grid = scene.CreateObject("Desktop floor grid");
+    constexpr int kHalf = 5; // metres each way
+    for (int i = -kHalf; i <= kHalf; ++i)
+        for (bool alongZ : {true, false}) {
+            auto& line = grid.AddChild("line").Add<eng::LineRenderer>();
+            const float a = float(i), b = float(kHalf);
+            line.positions =
+                alongZ ? std::vector<glm::vec3>{{a, 0, -b}, {a, 0, b}} : std::vector<glm::vec3>{{-b, 0, a}, {b, 0, a}};
+            line.startWidth = line.endWidth = i == 0 ? 0.02f : 0.01f;
+            line.color = {0.55f, 0.58f, 0.64f, 1};
+        }
 }
 
 // Update and render times over the last frames, for the F3 overlay.
@@ -84,27 +104,43 @@ private:
     std::array<double, 3> m_shown{};
 };
 
-std::vector<eng::OverlayText> Overlay(const DesktopInput& input, const eng::DesktopXrBackend& backend,
-                                      const FrameTimes& times, int width, int height) {
+std::vector<eng::OverlayText> Overlay(const eng::Renderer& renderer, const DesktopInput& input,
+                                      const eng::DesktopXrBackend& backend, const FrameTimes& times, int width,
+                                      int height) {
     std::vector<eng::OverlayText> overlay;
     const float scale = std::clamp(float(height) / 720.0f, 1.0f, 2.0f);
+    const glm::vec4 white{1, 1, 1, 1};
     if (input.HelpVisible()) {
+        // Two columns: the font is proportional, so spaces cannot line them up.
+        std::string keys = "Desktop controls\n", actions = "\n";
+        for (const DesktopBinding& b : DesktopInput::Bindings()) {
+            keys += std::string("\n") + b.keys;
+            actions += std::string("\n") + b.action;
+        }
         char status[128];
         std::snprintf(status, sizeof status, "\n\nActive controller: %s, reach %.2f m%s",
                       backend.ActiveHand() == eng::XrNode::LeftHand ? "left" : "right", backend.Reach(),
                       input.MouseLookLocked() ? ", mouse look on" : "");
-        overlay.push_back({{24 * scale, 24 * scale},
-                           DesktopInput::HelpText() + status,
-                           11 * scale,
-                           {1, 1, 1, 1},
-                           {0.02f, 0.03f, 0.06f, 0.78f}});
+        keys += status;
+        const float size = 11 * scale;
+        const glm::vec2 at{24 * scale, 24 * scale};
+        const glm::vec2 keysSize = renderer.MeasureOverlay(keys, size);
+        const float gap = 2.5f * size;
+        const glm::vec2 actionsSize = renderer.MeasureOverlay(actions, size);
+        eng::OverlayText panel{at, keys, size, white, {0.02f, 0.03f, 0.06f, 0.78f}};
+        panel.panelSize = {keysSize.x + gap + actionsSize.x, std::max(keysSize.y, actionsSize.y)};
+        overlay.push_back(panel);
+        overlay.push_back({at + glm::vec2(keysSize.x + gap, 0), actions, size, white, glm::vec4(0)});
     } else {
         overlay.push_back(
             {{12 * scale, float(height) - 26 * scale}, "F1  controls", 9 * scale, {1, 1, 1, 0.8f}, {0, 0, 0, 0.35f}});
     }
-    if (input.FrameTimesVisible())
-        overlay.push_back(
-            {{float(width) - 430 * scale, 12 * scale}, times.Text(), 10 * scale, {0.8f, 1, 0.8f, 1}, {0, 0, 0, 0.6f}});
+    if (input.FrameTimesVisible()) {
+        eng::OverlayText t{
+            {float(width) - 16 * scale, 14 * scale}, times.Text(), 10 * scale, {0.8f, 1, 0.8f, 1}, {0, 0, 0, 0.6f}};
+        t.alignRight = true;
+        overlay.push_back(t);
+    }
     return overlay;
 }
 
@@ -122,7 +158,7 @@ int RunWindowed(Game& game, const Options& options) {
     eng::DesktopXrBackend& backend = *ownedBackend;
     world.SetInputBackend(std::move(ownedBackend));
     const std::uint64_t rigToken = world.SubscribeSceneLoaded([&world](eng::Scene& scene, eng::LoadMode) {
-        if (!eng::FindMainCamera(world)) AddStandInRig(scene);
+        if (!eng::FindMainCamera(world)) AddStandIn(world, scene);
     });
     world.LoadScene(options.scene);
 
@@ -157,7 +193,7 @@ int RunWindowed(Game& game, const Options& options) {
                 for (const eng::HapticImpulse& impulse : impulses)
                     if (impulse.node == visual->hand) visual->Pulse(impulse.amplitude, impulse.duration);
 
-        renderer.SetOverlay(Overlay(input, backend, times, width, height));
+        renderer.SetOverlay(Overlay(renderer, input, backend, times, width, height));
         if (width > 0 && height > 0) {
             renderer.Render(world, width, height);
             renderer.Present(width, height);

@@ -15,5 +15,8 @@ int RunScreenshot(Game& game, const Options& options);
 // Headless: the scripted player solves the loaded puzzle; prints one line per
 // completed face and a summary. 0 when the puzzle was completed in time.
 int RunAutoplay(Game& game, const Options& options);
+// Headless: every puzzle object complete, in its final colour, in a labelled
+// grid, written to `options.gallery` as a PNG.
+int RunGallery(Game& game, const Options& options);
 
 } // namespace app

@@ -148,6 +148,11 @@ int Main(const std::vector<std::string>& args) {
     }
     Game game(o);
     if (!game.Init()) return 1;
+    if (!o.gallery.empty() && !o.headless) {
+        std::fprintf(stderr, "pelmora: --gallery needs --headless\n%s", Usage().c_str());
+        return 2;
+    }
+    if (!o.gallery.empty()) return RunGallery(game, game.GetOptions());
     if (o.autoplay && !o.headless) {
         std::fprintf(stderr, "pelmora: --autoplay needs --headless\n%s", Usage().c_str());
         return 2;

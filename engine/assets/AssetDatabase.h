@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 // Owns every shared data asset of a run and finds them by name.
 //
 // Authored assets are JSON files under a directory (assets/ in the game). A
@@ -77,6 +78,17 @@ public:
 
     // Number of findable assets.
     std::size_t Count() const { return m_byName.size(); }
+    // Every findable asset that is a T, sorted by name.
+    template <class T>
+    std::vector<T*> FindAll() const {
+        std::vector<std::pair<std::string_view, T*>> found;
+        for (const auto& [name, entry] : m_byName)
+            if (T* t = dynamic_cast<T*>(m_assets[entry].asset.get())) found.emplace_back(name, t);
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<T*> out;
+        for (const auto& f : found) out.push_back(f.second);
+        return out;
+    }
 
 private:
     friend class AssetReader;

@@ -29,8 +29,8 @@ struct CameraView {
     glm::mat4 projection{1}; // eye to clip
 
     // A view at the given world pose. Sizes below 1 count as 1.
-    static CameraView FromPose(glm::vec3 position, glm::quat rotation, float fieldOfView, float nearClip,
-                               float farClip, int width, int height);
+    static CameraView FromPose(glm::vec3 position, glm::quat rotation, float fieldOfView, float nearClip, float farClip,
+                               int width, int height);
     // The view through `camera` at its object's world pose (scale ignored).
     static CameraView FromCamera(const Camera& camera, int width, int height);
 

@@ -1,9 +1,9 @@
 #pragma once
 // Marks an object as a tracked controller: the renderer draws a built-in
 // controller model at the object's pose (pointing along its forward axis).
-// The model lights up while its hand's trigger or grip is held (read from
-// XrInput each update) and flashes briefly on Pulse, which the frontend calls
-// for each haptic impulse sent to that hand.
+// The model takes the accent colour while its hand's trigger (body and tip)
+// or grip (band) is held, read from XrInput each update, and flashes briefly
+// on Pulse, which the frontend calls for each haptic impulse to that hand.
 #include "engine/scene/Component.h"
 #include "engine/xr/XrBackend.h"
 
@@ -17,9 +17,9 @@ public:
     explicit ControllerVisual(XrNode hand) : hand(hand) {}
 
     XrNode hand = XrNode::RightHand;
-    glm::vec4 color{0.80f, 0.82f, 0.88f, 1};       // body, sRGB
+    glm::vec4 color{0.80f, 0.82f, 0.88f, 1};      // body, sRGB
     glm::vec4 accentColor{0.25f, 0.78f, 1.0f, 1}; // held buttons and pulses, sRGB
-    float scale = 1.0f;                            // of the built-in model (about 12 cm long)
+    float scale = 1.0f;                           // of the built-in model (about 12 cm long)
 
     bool triggerHeld = false;
     bool gripHeld = false;

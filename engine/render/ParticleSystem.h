@@ -42,7 +42,7 @@ public:
     float startSpeed = 2.0f;    // metres a second; each particle gets 60..100% of it
     float startSize = 0.04f;    // quad width in metres, shrinking to endSize
     float endSize = 0.01f;
-    float spread = 180.0f;       // cone half-angle about forward, degrees (180: every direction)
+    float spread = 180.0f;                  // cone half-angle about forward, degrees (180: every direction)
     glm::vec4 startColor{1, 0.9f, 0.4f, 1}; // sRGB, over each particle's life
     glm::vec4 endColor{1, 0.3f, 0.1f, 0};
     float gravity = 4.0f; // downward acceleration, metres a second squared
@@ -73,8 +73,8 @@ private:
 
     std::vector<Particle> m_particles;
     bool m_playing = false;
-    float m_time = 0;      // into the current emission cycle
-    float m_emitDebt = 0;  // fractional particles owed by the rate
+    float m_time = 0;     // into the current emission cycle
+    float m_emitDebt = 0; // fractional particles owed by the rate
 };
 
 } // namespace eng

@@ -75,16 +75,15 @@ void DesktopXrBackend::Advance(const DesktopXrControls& controls, float dt) {
     m_headPosition += (yaw * glm::vec3(move.x, 0, move.z) + glm::vec3(0, move.y, 0)) * speed * dt;
 
     if (std::isfinite(controls.reachSteps) && controls.reachSteps != 0)
-        m_reach = std::clamp(m_reach * std::pow(m_settings.reachStepFactor, controls.reachSteps),
-                             m_settings.minReach, m_settings.maxReach);
+        m_reach = std::clamp(m_reach * std::pow(m_settings.reachStepFactor, controls.reachSteps), m_settings.minReach,
+                             m_settings.maxReach);
     if (controls.switchHand) m_active = m_active == XrNode::RightHand ? XrNode::LeftHand : XrNode::RightHand;
 
     // The active hand on the ray through the cursor.
     glm::vec2 cursor = controls.cursor.value_or(glm::vec2(0));
     if (!std::isfinite(cursor.x) || !std::isfinite(cursor.y)) cursor = glm::vec2(0);
     cursor = glm::clamp(cursor, glm::vec2(-1), glm::vec2(1));
-    const glm::vec3 ray =
-        glm::normalize(glm::vec3(cursor.x * m_tanHalfFov * m_aspect, cursor.y * m_tanHalfFov, 1.0f));
+    const glm::vec3 ray = glm::normalize(glm::vec3(cursor.x * m_tanHalfFov * m_aspect, cursor.y * m_tanHalfFov, 1.0f));
     const int active = HandIndex(m_active);
     m_handInHead[active] = {ray * m_reach, glm::quatLookAtLH(ray, glm::vec3(0, 1, 0))};
 
@@ -100,9 +99,8 @@ void DesktopXrBackend::Advance(const DesktopXrControls& controls, float dt) {
     }
     const float blend = dt > 0 ? 1.0f - std::exp(-dt / kVelocitySmoothing) : 0.0f;
     for (int n = 0; n < kXrNodeCount; ++n) {
-        const glm::vec3 raw = m_hasPrevious && dt > 0
-                                  ? (next.poses[n].position - m_next.poses[n].position) / dt
-                                  : glm::vec3(0);
+        const glm::vec3 raw =
+            m_hasPrevious && dt > 0 ? (next.poses[n].position - m_next.poses[n].position) / dt : glm::vec3(0);
         next.velocities[n] = glm::mix(m_next.velocities[n], raw, blend);
     }
     m_hasPrevious = true;

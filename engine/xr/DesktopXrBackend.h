@@ -25,12 +25,12 @@
 namespace eng {
 
 struct DesktopXrControls {
-    glm::vec3 move{0};             // wished head motion: x right, y up, z forward, each -1..1
-    bool sprint = false;           // move several times faster
-    glm::vec2 lookDegrees{0};      // turn this frame: x yaw to the right, y pitch up
-    std::optional<glm::vec2> cursor; // in the view, each axis -1..1, y up; empty: its centre
-    float reachSteps = 0;           // mouse-wheel notches this frame, positive reaches further
-    bool switchHand = false;        // make the other hand active
+    glm::vec3 move{0};                          // wished head motion: x right, y up, z forward, each -1..1
+    bool sprint = false;                        // move several times faster
+    glm::vec2 lookDegrees{0};                   // turn this frame: x yaw to the right, y pitch up
+    std::optional<glm::vec2> cursor;            // in the view, each axis -1..1, y up; empty: its centre
+    float reachSteps = 0;                       // mouse-wheel notches this frame, positive reaches further
+    bool switchHand = false;                    // make the other hand active
     std::array<bool, kXrButtonCount> buttons{}; // held on the active hand
     bool bothGrips = false;                     // hold the grip of both hands
     bool resetHead = false;                     // back to the start pose

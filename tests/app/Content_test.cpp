@@ -58,3 +58,19 @@ TEST(Content, TheScriptedPlayerCompletesEveryObjectAndTutorialShape) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Content, TheGalleryIsWritten) {
+    TempDir dir;
+    const fs::path picture = dir.path / "gallery.png";
+    testing::internal::CaptureStdout();
+    const int status = app::Main({"--headless", "--gallery", picture.string(), "--width", "640", "--height", "360",
+                                  "--data-dir", (dir.path / "data").string()});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_GT(fs::file_size(picture), 10000u);
+    EXPECT_EQ(app::Main({"--gallery", picture.string()}), 2) << "pictures are made headless";
+}
+
+} // namespace

@@ -18,8 +18,8 @@ namespace eng {
 namespace {
 
 constexpr float kBakePixelHeight = 48.0f;
-constexpr int kPadding = 5;                 // pixels of distance field around each glyph
-constexpr unsigned char kOnEdge = 128;      // field value on the outline
+constexpr int kPadding = 5;            // pixels of distance field around each glyph
+constexpr unsigned char kOnEdge = 128; // field value on the outline
 constexpr float kDistanceScale = 128.0f / kPadding;
 constexpr int kAtlasWidth = 1024;
 constexpr char32_t kFallback = U'?';

@@ -26,10 +26,11 @@ bool HasDisplay() {
 
 GlContext::~GlContext() {
     if (m_eglDisplay) {
+        // The display stays initialised: terminating it unloads the driver,
+        // and the next context would load it again. It is one per process.
         auto display = static_cast<EGLDisplay>(m_eglDisplay);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (m_eglContext) eglDestroyContext(display, static_cast<EGLContext>(m_eglContext));
-        eglTerminate(display);
         eglReleaseThread();
     }
     if (m_sdlContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_sdlContext));
@@ -82,9 +83,18 @@ bool GlContext::InitEglSurfaceless(std::string& error) {
         error = "desktop OpenGL is not offered through EGL";
         return false;
     }
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,    EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                       EGL_RED_SIZE,        8,               EGL_GREEN_SIZE,      8,
-                                       EGL_BLUE_SIZE,       8,               EGL_ALPHA_SIZE,      8,
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
@@ -96,13 +106,9 @@ bool GlContext::InitEglSurfaceless(std::string& error) {
             return false;
         }
     }
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                        3,
-                                        EGL_CONTEXT_MINOR_VERSION,
-                                        3,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                        EGL_NONE};
+    const EGLint contextAttributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
         error = "eglCreateContext failed for OpenGL 3.3 core";
@@ -155,8 +161,10 @@ bool GlContext::InitSdl(const WindowSettings& settings, bool hidden, std::string
         return false;
     }
     if (!CheckVersion(error)) return false;
-    if (!hidden && settings.vsync) m_vsync = SDL_GL_SetSwapInterval(1) == 0;
-    else SDL_GL_SetSwapInterval(0);
+    if (!hidden && settings.vsync)
+        m_vsync = SDL_GL_SetSwapInterval(1) == 0;
+    else
+        SDL_GL_SetSwapInterval(0);
     m_description += std::string(", SDL ") + SDL_GetCurrentVideoDriver();
     return true;
 }

@@ -5,9 +5,9 @@
 #include "engine/render/Color.h"
 #include "engine/render/ControllerVisual.h"
 #include "engine/render/LineRenderer.h"
-#include "engine/render/MeshSimplify.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshSimplify.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/SkyMaterial.h"
@@ -173,8 +173,8 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     std::uint64_t lastFrame = 0;
-    float radius = 0;  // of the bounding sphere about the mesh's origin
-    MeshPtr coarse;    // merged batches: drawn where the mesh covers few pixels
+    float radius = 0; // of the bounding sphere about the mesh's origin
+    MeshPtr coarse;   // merged batches: drawn where the mesh covers few pixels
     bool coarseTried = false;
 };
 
@@ -531,9 +531,8 @@ GpuMesh* Renderer::Impl::Upload(const MeshPtr& mesh) {
     g.version = mesh->Version();
     const std::size_t count = mesh->indices.size() / 3 * 3;
     const std::size_t vertexCount = mesh->positions.size();
-    const bool inRange =
-        std::all_of(mesh->indices.begin(), mesh->indices.begin() + std::ptrdiff_t(count),
-                    [&](std::uint32_t i) { return i < vertexCount; });
+    const bool inRange = std::all_of(mesh->indices.begin(), mesh->indices.begin() + std::ptrdiff_t(count),
+                                     [&](std::uint32_t i) { return i < vertexCount; });
     if (!inRange) {
         if (reportedBadMeshes.insert(mesh.get()).second)
             Log::Error("Renderer: mesh '" + mesh->name + "' has indices past its " + std::to_string(vertexCount) +
@@ -543,8 +542,7 @@ GpuMesh* Renderer::Impl::Upload(const MeshPtr& mesh) {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(glm::vec3)), mesh->positions.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(glm::vec3)), mesh->positions.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(count * sizeof(std::uint32_t)), mesh->indices.data(),
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
@@ -573,8 +571,8 @@ void Renderer::Impl::EvictMeshes() {
     }
 }
 
-void Renderer::Impl::AddInstance(const MeshPtr& mesh, std::uint8_t flags, const glm::mat4& model,
-                                 glm::vec4 linearColor, const CameraView& view) {
+void Renderer::Impl::AddInstance(const MeshPtr& mesh, std::uint8_t flags, const glm::mat4& model, glm::vec4 linearColor,
+                                 const CameraView& view) {
     // Renderers sharing a mesh come in runs: remember the last lookups.
     if (mesh.get() != lastMesh) {
         lastMesh = mesh.get();
@@ -593,8 +591,7 @@ void Renderer::Impl::AddInstance(const MeshPtr& mesh, std::uint8_t flags, const 
     }
     Batch& b = batches[lastBatch];
     b.instances.push_back({model, linearColor});
-    if (flags & kBlended)
-        b.farthest = std::max(b.farthest, glm::distance(glm::vec3(model[3]), view.position));
+    if (flags & kBlended) b.farthest = std::max(b.farthest, glm::distance(glm::vec3(model[3]), view.position));
 }
 
 void Renderer::Impl::AddMeshRenderer(const MeshRenderer& r, const MeshFilter* filter, const CameraView& view) {
@@ -619,7 +616,9 @@ void Renderer::Impl::AddController(const ControllerVisual& c, const CameraView& 
     const float pulse = c.PulseLevel();
     const glm::vec4 glow = glm::mix(accent, glm::vec4(1), 0.5f);
     const glm::vec4 idleAccent = glm::mix(body, glm::vec4(0.02f, 0.02f, 0.03f, 1), 0.6f);
-    AddInstance(controllerBody, 0, glm::translate(m, {0, 0, -0.02f}), glm::mix(body, glow, pulse), view);
+    // Held buttons tint the body too, so that they show from behind.
+    const glm::vec4 tinted = c.triggerHeld ? glm::mix(body, accent, 0.45f) : body;
+    AddInstance(controllerBody, 0, glm::translate(m, {0, 0, -0.02f}), glm::mix(tinted, glow, pulse), view);
     AddInstance(controllerBand, 0, glm::translate(m, {0, 0, -0.075f}), c.gripHeld ? accent : idleAccent, view);
     const float tipScale = c.triggerHeld ? 1.35f : 1.0f;
     AddInstance(controllerTip, 0, glm::scale(glm::translate(m, {0, 0, 0.05f}), glm::vec3(tipScale)),
@@ -668,8 +667,8 @@ void Renderer::Impl::AddText(const TextMesh& text) {
     const glm::vec4 color = ToLinear(text.color);
     auto at = [&](float x, float y) { return glm::vec3(m * glm::vec4(x, y, 0, 1)); };
     for (const FontAtlas::Quad& q : quads) {
-        Quad(at(q.min.x, q.min.y), at(q.max.x, q.min.y), at(q.max.x, q.max.y), at(q.min.x, q.max.y), q.uvMin,
-             q.uvMax, color);
+        Quad(at(q.min.x, q.min.y), at(q.max.x, q.min.y), at(q.max.x, q.max.y), at(q.min.x, q.max.y), q.uvMin, q.uvMax,
+             color);
         ++stats.glyphs;
     }
 }
@@ -691,17 +690,19 @@ Range Renderer::Impl::AddOverlay(bool panels) {
     for (const OverlayText& o : overlay) {
         if (o.text.empty()) continue;
         quads.clear();
-        const glm::vec2 size = font.IsLoaded() ? font.Layout(o.text, FontAtlas::Anchor::TopLeft, quads) : glm::vec2(0);
-        auto at = [&](glm::vec2 q) { return glm::vec3(o.position.x + q.x * o.size, o.position.y - q.y * o.size, 0); };
+        const glm::vec2 size =
+            font.IsLoaded() ? font.Layout(o.text, FontAtlas::Anchor::TopLeft, quads) * o.size : glm::vec2(0);
+        const glm::vec2 origin = o.alignRight ? o.position - glm::vec2(size.x, 0) : o.position;
         if (panels) {
             if (o.background.a <= 0) continue;
             const float pad = o.size * 0.6f;
-            const glm::vec2 a = o.position - pad, b = o.position + size * o.size + glm::vec2(pad, pad + 0.3f * o.size);
-            Quad({a.x, a.y, 0}, {b.x, a.y, 0}, {b.x, b.y, 0}, {a.x, b.y, 0}, {0, 0}, {1, 1},
-                 SrgbToLinear(glm::clamp(o.background, glm::vec4(0), glm::vec4(1))));
+            const glm::vec2 a = origin - pad;
+            const glm::vec2 b = origin + glm::max(size + glm::vec2(0, 0.3f * o.size), o.panelSize) + pad;
+            Quad({a.x, a.y, 0}, {b.x, a.y, 0}, {b.x, b.y, 0}, {a.x, b.y, 0}, {0, 0}, {1, 1}, ToLinear(o.background));
             continue;
         }
-        const glm::vec4 color = SrgbToLinear(glm::clamp(o.color, glm::vec4(0), glm::vec4(1)));
+        auto at = [&](glm::vec2 q) { return glm::vec3(origin.x + q.x * o.size, origin.y - q.y * o.size, 0); };
+        const glm::vec4 color = ToLinear(o.color);
         for (const FontAtlas::Quad& q : quads)
             Quad(at(q.min), at({q.max.x, q.min.y}), at(q.max), at({q.min.x, q.max.y}), q.uvMin, q.uvMax, color);
     }
@@ -732,11 +733,14 @@ void Renderer::Impl::Gather(const World& world) {
             // An object's components come together: its filter is usually the one just seen.
             const MeshFilter* filter = lastFilter && &lastFilter->Owner() == &c->Owner() ? lastFilter : nullptr;
             meshRenderers.push_back({static_cast<const MeshRenderer*>(c), filter});
-        }
-        else if (type == typeid(TextMesh)) texts.push_back(static_cast<const TextMesh*>(c));
-        else if (type == typeid(LineRenderer)) lines.push_back(static_cast<const LineRenderer*>(c));
-        else if (type == typeid(ParticleSystem)) particleSystems.push_back(static_cast<const ParticleSystem*>(c));
-        else if (type == typeid(ControllerVisual)) controllers.push_back(static_cast<const ControllerVisual*>(c));
+        } else if (type == typeid(TextMesh))
+            texts.push_back(static_cast<const TextMesh*>(c));
+        else if (type == typeid(LineRenderer))
+            lines.push_back(static_cast<const LineRenderer*>(c));
+        else if (type == typeid(ParticleSystem))
+            particleSystems.push_back(static_cast<const ParticleSystem*>(c));
+        else if (type == typeid(ControllerVisual))
+            controllers.push_back(static_cast<const ControllerVisual*>(c));
         else if (type == typeid(SkyMaterial) && !sky && static_cast<const SkyMaterial*>(c)->material)
             sky = static_cast<const SkyMaterial*>(c);
         else if (type == typeid(Camera) && !mainCamera && static_cast<const Camera*>(c)->isMain)
@@ -803,9 +807,9 @@ void Renderer::Impl::BuildBatches(const CameraView& view) {
             if (coarse) {
                 // Covered radius in pixels, against the threshold: scale / distance < coarseBelow.
                 const glm::mat4& m = instance.model;
-                const float scale2 = std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])),
-                                               glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                                               glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
+                const float scale2 =
+                    std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                              glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
                 const glm::vec3 toEye = glm::vec3(m[3]) - view.position;
                 if (scale2 < coarseBelow * coarseBelow * glm::dot(toEye, toEye)) {
                     drawn = coarse;
@@ -892,8 +896,8 @@ void Renderer::Impl::Draw(const World& world, const CameraView* fixedView, int w
         lastView = CameraView::FromCamera(*mainCamera, w, h);
     } else {
         const Camera defaults;
-        lastView = CameraView::FromPose({0, 1.6f, 0}, glm::quat(1, 0, 0, 0), defaults.fieldOfView,
-                                        defaults.nearClip, defaults.farClip, w, h);
+        lastView = CameraView::FromPose({0, 1.6f, 0}, glm::quat(1, 0, 0, 0), defaults.fieldOfView, defaults.nearClip,
+                                        defaults.farClip, w, h);
     }
     const CameraView& view = lastView;
     if (!EnsureTarget(view.width, view.height)) return;
@@ -984,8 +988,7 @@ void Renderer::Impl::Draw(const World& world, const CameraView* fixedView, int w
     }
     if (!stream.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, streamBuffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.size() * sizeof(StreamVertex)), stream.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.size() * sizeof(StreamVertex)), stream.data(), GL_STREAM_DRAW);
         glUseProgram(streamProgram);
         glUniformMatrix4fv(streamViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
         glUniform1i(streamAtlas, 0);
@@ -1039,8 +1042,7 @@ void Renderer::Render(const World& world, int width, int height) {
         return;
     }
     if (width < 1 || height < 1) {
-        Log::Error("Renderer: cannot render a " + std::to_string(width) + " x " + std::to_string(height) +
-                   " picture");
+        Log::Error("Renderer: cannot render a " + std::to_string(width) + " x " + std::to_string(height) + " picture");
         m->hasFrame = false;
         return;
     }
@@ -1100,6 +1102,11 @@ void Renderer::Present(int drawableWidth, int drawableHeight) {
 }
 
 void Renderer::SetOverlay(std::vector<OverlayText> overlay) { m->overlay = std::move(overlay); }
+
+glm::vec2 Renderer::MeasureOverlay(std::string_view text, float size) const {
+    std::vector<FontAtlas::Quad> quads;
+    return m->font.Layout(text, FontAtlas::Anchor::TopLeft, quads) * size;
+}
 
 int Renderer::Width() const { return m->width; }
 int Renderer::Height() const { return m->height; }

@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -66,11 +67,13 @@ struct RendererSettings {
 
 // Text drawn over the picture, in pixels from its top-left corner.
 struct OverlayText {
-    glm::vec2 position{0}; // top-left of the text block
+    glm::vec2 position{0}; // top-left of the text block (top-right when alignRight)
     std::string text;      // '\n' separates lines
     float size = 14;       // height of a capital, pixels
     glm::vec4 color{1, 1, 1, 1};
     glm::vec4 background{0, 0, 0, 0.6f}; // panel behind the block; alpha 0 for none
+    glm::vec2 panelSize{0};              // the panel is at least this big (pixels, without its margin)
+    bool alignRight = false;
 };
 
 struct RenderStats {
@@ -119,6 +122,8 @@ public:
 
     // Texts drawn over every picture until replaced.
     void SetOverlay(std::vector<OverlayText> overlay);
+    // The size in pixels of `text` as an overlay of capital height `size`.
+    glm::vec2 MeasureOverlay(std::string_view text, float size) const;
 
     int Width() const;
     int Height() const;

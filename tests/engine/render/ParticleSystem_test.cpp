@@ -71,7 +71,7 @@ TEST_F(ParticleSystemTest, RateEmitsOverTheDurationWithinTheCap) {
         std::size_t expected;
     };
     const Case cases[] = {
-        {90, 1, false, 1000, 1.0, 90},   // one a frame for a second
+        {90, 1, false, 1000, 1.0, 90},    // one a frame for a second
         {90, 0.5f, false, 1000, 1.0, 45}, // emission stops after the duration
         {90, 0.5f, true, 1000, 1.0, 90},  // and goes on when looping
         {90, 1, false, 30, 1.0, 30},      // never beyond the cap

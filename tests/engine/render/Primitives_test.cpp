@@ -1,8 +1,8 @@
 #include "engine/render/MeshSimplify.h"
 #include "engine/render/Primitives.h"
 
-#include <gtest/gtest.h>
 #include <glm/glm.hpp>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <string>

@@ -11,8 +11,8 @@
 #include "engine/render/gl/Renderer.h"
 #include "tests/support/TestWorld.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
@@ -54,8 +54,8 @@ struct Picture {
 inline ::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance = 3) {
     if (Picture::Near(actual, expected, tolerance)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel (" << actual.r << ", " << actual.g << ", " << actual.b
-                                         << "), expected (" << expected.r << ", " << expected.g << ", "
-                                         << expected.b << ") within " << tolerance;
+                                         << "), expected (" << expected.r << ", " << expected.g << ", " << expected.b
+                                         << ") within " << tolerance;
 }
 
 // One context for the whole program: contexts are slow to make.

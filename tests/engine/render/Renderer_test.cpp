@@ -96,7 +96,8 @@ TEST_F(RendererTest, FlatShadingLightsFacesByTheirTurnToTheLight) {
     EXPECT_TRUE(Near(p.At(lit), ToBytes(color), 3));
 
     int darker = 0;
-    for (glm::vec3 face : {glm::vec3(0.3f, 0, 0), glm::vec3(-0.3f, 0, 0), glm::vec3(0, 0.3f, 0), glm::vec3(0, -0.3f, 0)}) {
+    for (glm::vec3 face :
+         {glm::vec3(0.3f, 0, 0), glm::vec3(-0.3f, 0, 0), glm::vec3(0, 0.3f, 0), glm::vec3(0, -0.3f, 0)}) {
         const glm::vec3 world = box.TransformPoint(face * 0.98f);
         if (glm::dot(world - box.Position(), glm::vec3(0, 0, -3) - world) <= 0) continue; // turned away
         const Rgb c = p.At(Project(world));
@@ -109,9 +110,9 @@ TEST_F(RendererTest, FlatShadingLightsFacesByTheirTurnToTheLight) {
 
 struct FaceCase {
     const char* name;
-    bool reversed;   // wound away from the camera
+    bool reversed; // wound away from the camera
     bool twoSided;
-    bool mirrored;   // negative scale on one axis
+    bool mirrored; // negative scale on one axis
     bool shows;
 };
 
@@ -157,8 +158,8 @@ TEST_F(RendererTest, DigitIsDrawnInItsColourAtItsPlaceAndReadsLeftToRight) {
     text.characterSize = 0.08f;
     const Picture p = Render(640, 400);
     const glm::vec2 centre = Project(label.Position());
-    const float capPixels = glm::distance(Project(label.TransformPoint({0, 0.04f, 0})),
-                                          Project(label.TransformPoint({0, -0.04f, 0})));
+    const float capPixels =
+        glm::distance(Project(label.TransformPoint({0, 0.04f, 0})), Project(label.TransformPoint({0, -0.04f, 0})));
     ASSERT_GT(capPixels, 20.0f);
     const int half = int(capPixels * 0.6f);
     const int inside = p.Count(centre, half, ToBytes(yellow), 4);

@@ -8,8 +8,8 @@
 
 #include "tests/support/TestWorld.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -102,7 +102,8 @@ TEST_F(DesktopXrBackendTest, ActiveHandSitsOnTheCursorRayAtItsReach) {
         glm::vec3 direction; // in the head's frame
     };
     // 90 degrees vertical, twice as wide: the corners are at tan = 1 and 2.
-    const Case cases[] = {{{0, 0}, {0, 0, 1}}, {{1, 0}, {2, 0, 1}}, {{0, 1}, {0, 1, 1}}, {{-0.5f, -0.5f}, {-1, -0.5f, 1}}};
+    const Case cases[] = {
+        {{0, 0}, {0, 0, 1}}, {{1, 0}, {2, 0, 1}}, {{0, 1}, {0, 1, 1}}, {{-0.5f, -0.5f}, {-1, -0.5f, 1}}};
     eng::DesktopXrControls c;
     for (const Case& k : cases) {
         c.cursor = k.cursor;
