@@ -3,6 +3,8 @@
 #include "app/Frontends.h"
 #include "app/Game.h"
 #include "engine/base/Log.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/Renderer.h"
 #include "engine/xr/XrInput.h"
 #include "mesh_scene/SO_MeshState.h"
 
@@ -57,6 +59,46 @@ int RunAutoplay(Game& game, const Options& options) {
                 player.CompleteFaces(), player.TotalFaces(), stats.lines, stats.falseLines, deletes, frames);
     std::fflush(stdout);
     return complete ? 0 : 1;
+}
+
+int RunAutoplayScreenshot(Game& game, const Options& options) {
+    auto* xr = dynamic_cast<eng::ScriptedXrBackend*>(&game.World().Input().Backend());
+    auto* state = game.Assets().Find<Vorn::MeshScene::SO_MeshState>("MeshState");
+    if (!xr || !state) {
+        eng::Log::Error("The scripted player needs a headless run and the MeshState asset");
+        return 1;
+    }
+    auto context = eng::GlContext::CreateOffscreen();
+    eng::Renderer renderer;
+    eng::RendererSettings settings;
+    const auto font = game.AssetDirectory() / "fonts" / "DejaVuSans-Bold.ttf";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(font, ec)) settings.font = font;
+    if (!context || !renderer.Init(settings)) {
+        eng::Log::Error("No picture written to " + options.screenshot + ": OpenGL is not available");
+        return 1;
+    }
+    eng::World& world = game.World();
+    world.LoadScene(options.scene);
+    constexpr float kFrame = 1.0f / 90.0f;
+    world.Step(kFrame);
+    AutoPlayer player(world, *xr, *state, options.seed, nullptr);
+    // The picture is taken after `seconds` of play, or once the puzzle is
+    // complete and its lines have shrunk away, whichever comes first.
+    const long frames = options.seconds > 0 ? long(options.seconds / kFrame) : 2'000'000L;
+    long afterComplete = -1;
+    for (long i = 0; i < frames && !world.QuitRequested(); ++i) {
+        player.BeforeFrame();
+        world.Step(kFrame);
+        player.AfterFrame();
+        if (player.IsComplete() && afterComplete < 0) afterComplete = long(4.0f / kFrame);
+        if (afterComplete >= 0 && afterComplete-- == 0) break;
+    }
+    renderer.Render(world, options.width, options.height);
+    if (!renderer.WritePng(options.screenshot)) return 1;
+    std::printf("wrote %s (%d x %d) with %d/%d faces after %d frames\n", options.screenshot.c_str(), options.width,
+                options.height, player.CompleteFaces(), player.TotalFaces(), int(world.GetClock().FrameCount()));
+    return 0;
 }
 
 } // namespace app

@@ -151,7 +151,8 @@ eng::DesktopXrControls DesktopInput::TakeControls(float dt) {
     if (m_window) SDL_GetWindowSize(m_window, &w, &h);
     if (!m_locked && w > 0 && h > 0) {
         glm::ivec2 cursor = m_cursor;
-        if (!SDL_GetRelativeMouseMode()) {
+        // Outside the window the cursor is not ours: the hand stays put.
+        if (!SDL_GetRelativeMouseMode() && SDL_GetMouseFocus() == m_window) {
             SDL_GetMouseState(&cursor.x, &cursor.y);
             m_cursor = cursor;
             m_hasCursor = true;

@@ -18,5 +18,8 @@ int RunAutoplay(Game& game, const Options& options);
 // Headless: every puzzle object complete, in its final colour, in a labelled
 // grid, written to `options.gallery` as a PNG.
 int RunGallery(Game& game, const Options& options);
+// Headless: the scripted player plays `options.seconds` (or to the end of the
+// puzzle), then the player's view is written to `options.screenshot`.
+int RunAutoplayScreenshot(Game& game, const Options& options);
 
 } // namespace app

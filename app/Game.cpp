@@ -157,6 +157,7 @@ int Main(const std::vector<std::string>& args) {
         std::fprintf(stderr, "pelmora: --autoplay needs --headless\n%s", Usage().c_str());
         return 2;
     }
+    if (!o.screenshot.empty() && o.autoplay) return RunAutoplayScreenshot(game, game.GetOptions());
     if (!o.screenshot.empty()) return RunScreenshot(game, game.GetOptions());
     if (o.autoplay) return RunAutoplay(game, game.GetOptions());
     if (!o.headless) return RunWindowed(game, game.GetOptions());
