@@ -73,9 +73,10 @@ constexpr std::size_t kMergeMinInstances = 2;
 // than kCoarseMinTriangles: tiny vertex spheres look the same and cost less.
 constexpr float kCoarseBelowPixels = 8.0f;
 constexpr std::size_t kCoarseMinTriangles = 24;
-// After the sky and after batches bigger than this a software rasterizer
-// gets to work on what is submitted; each flush wakes its threads.
-constexpr std::size_t kFlushTriangles = 2000;
+// After the sky, and whenever this many triangles have been submitted since,
+// a flush lets a software rasterizer work on them while the rest is
+// prepared. Each flush wakes the rasterizer's threads: not too often.
+constexpr std::uint64_t kFlushTriangles = 9000;
 
 constexpr char kSkyVertex[] = R"(#version 330 core
 out float vHeight;
@@ -154,6 +155,7 @@ glm::vec4 ToLinear(glm::vec4 srgb) {
     };
     return {channel(srgb.r), channel(srgb.g), channel(srgb.b), std::clamp(srgb.a, 0.0f, 1.0f)};
 }
+
 enum BatchFlag : std::uint8_t { kMirrored = 1, kTwoSided = 2, kBlended = 4 };
 
 struct Instance {
@@ -184,6 +186,12 @@ struct MergedVertex {
     glm::vec4 color;
 };
 
+// One merged batch's geometry for a frame; indices count from its first vertex.
+struct MergedPart {
+    std::vector<MergedVertex> vertices;
+    std::vector<std::uint32_t> indices;
+};
+
 struct Batch {
     GpuMesh* mesh;
     const Mesh* source; // alive for the frame: its MeshFilter holds it
@@ -193,6 +201,8 @@ struct Batch {
     bool merged = false;
     std::size_t offset = 0; // instanced: first instance in the instance buffer; merged: first index
     std::size_t count = 0;  // merged: indices
+    std::size_t baseVertex = 0;
+    const MergedPart* part = nullptr;
 };
 
 struct Range {
@@ -269,12 +279,13 @@ struct Renderer::Impl {
     MeshPtr controllerBody, controllerTip, controllerBand;
 
     std::vector<Batch> batches;
+    std::vector<std::vector<Instance>> spareInstanceLists; // kept from frame to frame with their capacity
     std::unordered_map<std::uint64_t, std::size_t> batchIndex;
     std::vector<Instance> instanceData;
     std::vector<StreamVertex> stream;
     std::vector<FontAtlas::Quad> quads;
-    std::vector<MergedVertex> mergedVertices;
-    std::vector<std::uint32_t> mergedIndices;
+    std::vector<MergedPart> mergedParts;
+    std::size_t mergedVertexCount = 0, mergedIndexCount = 0;
     // What the frame draws, gathered in one walk over the live objects.
     std::vector<std::pair<const MeshRenderer*, const MeshFilter*>> meshRenderers;
     std::vector<const ControllerVisual*> controllers;
@@ -294,6 +305,7 @@ struct Renderer::Impl {
     std::size_t lastBatch = 0;
 
     RenderStats stats;
+    std::uint64_t unflushedTriangles = 0;
     CameraView lastView;
     std::uint64_t frame = 0;
     bool reportedNotReady = false;
@@ -308,6 +320,7 @@ struct Renderer::Impl {
 
     void Gather(const World& world);
     void BuildBatches(const CameraView& view);
+    void BuildMerged(const Batch& b, MergedPart& part, const CameraView& view) const;
     void AddInstance(const MeshPtr& mesh, std::uint8_t flags, const glm::mat4& model, glm::vec4 linearColor,
                      const CameraView& view);
     void AddMeshRenderer(const MeshRenderer& r, const MeshFilter* filter, const CameraView& view);
@@ -320,6 +333,7 @@ struct Renderer::Impl {
 
     void Draw(const World& world, const CameraView* fixedView, int width, int height);
     void DrawBatches(bool blended);
+    void FlushEvery(std::uint64_t triangles);
     void DrawStream(Range range, Mode mode);
 };
 
@@ -585,7 +599,13 @@ void Renderer::Impl::AddInstance(const MeshPtr& mesh, std::uint8_t flags, const 
     const std::uint64_t key = (std::uint64_t(reinterpret_cast<std::uintptr_t>(g)) << 3) | flags;
     if (key != lastBatchKey || batches.empty()) {
         auto [it, added] = batchIndex.try_emplace(key, batches.size());
-        if (added) batches.push_back({g, mesh.get(), flags, {}});
+        if (added) {
+            batches.push_back({g, mesh.get(), flags, {}});
+            if (!spareInstanceLists.empty()) {
+                batches.back().instances = std::move(spareInstanceLists.back());
+                spareInstanceLists.pop_back();
+            }
+        }
         lastBatchKey = key;
         lastBatch = it->second;
     }
@@ -749,7 +769,10 @@ void Renderer::Impl::Gather(const World& world) {
 }
 
 void Renderer::Impl::BuildBatches(const CameraView& view) {
-    for (Batch& b : batches) b.instances.clear();
+    for (Batch& b : batches) {
+        b.instances.clear();
+        spareInstanceLists.push_back(std::move(b.instances));
+    }
     batches.clear();
     batchIndex.clear();
     lastMaterial = nullptr;
@@ -772,8 +795,7 @@ void Renderer::Impl::BuildBatches(const CameraView& view) {
         return ba && a.farthest > b.farthest;
     });
     instanceData.clear();
-    mergedVertices.clear();
-    mergedIndices.clear();
+    std::vector<Batch*> toMerge;
     for (Batch& b : batches) {
         if (b.flags & kBlended)
             std::sort(b.instances.begin(), b.instances.end(), [&](const Instance& x, const Instance& y) {
@@ -787,58 +809,79 @@ void Renderer::Impl::BuildBatches(const CameraView& view) {
             instanceData.insert(instanceData.end(), b.instances.begin(), b.instances.end());
             continue;
         }
-        // The lists as they are now; a mesh changed without MarkChanged
-        // must not read past them.
-        const std::size_t indexCount = std::min(std::size_t(b.mesh->indexCount), mesh.indices.size() / 3 * 3);
-        b.offset = mergedIndices.size();
-        if (!b.mesh->coarseTried && indexCount / 3 > kCoarseMinTriangles) {
+        if (!b.mesh->coarseTried && b.mesh->indexCount / 3 > GLsizei(kCoarseMinTriangles)) {
             b.mesh->coarseTried = true;
-            b.mesh->coarse = SimplifyMesh(mesh, indexCount / 12);
+            b.mesh->coarse = SimplifyMesh(mesh, std::size_t(b.mesh->indexCount) / 12);
         }
-        const Mesh* coarse = b.mesh->coarse.get();
-        const float pixelsPerUnit = float(view.height) / (2.0f * std::tan(glm::radians(view.fieldOfView) * 0.5f));
-        const float coarseBelow = kCoarseBelowPixels / (b.mesh->radius * pixelsPerUnit);
-        const bool cull = !(b.flags & kTwoSided);
-        const float facing = b.flags & kMirrored ? -1.0f : 1.0f;
-        mergedVertices.reserve(mergedVertices.size() + b.instances.size() * mesh.positions.size());
-        for (const Instance& instance : b.instances) {
-            const Mesh* drawn = &mesh;
-            std::size_t drawnIndices = indexCount;
-            if (coarse) {
-                // Covered radius in pixels, against the threshold: scale / distance < coarseBelow.
-                const glm::mat4& m = instance.model;
-                const float scale2 =
-                    std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                              glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
-                const glm::vec3 toEye = glm::vec3(m[3]) - view.position;
-                if (scale2 < coarseBelow * coarseBelow * glm::dot(toEye, toEye)) {
-                    drawn = coarse;
-                    drawnIndices = coarse->indices.size();
-                }
-            }
-            const auto drawnVertices = std::uint32_t(drawn->positions.size());
-            const auto base = std::uint32_t(mergedVertices.size());
-            for (const glm::vec3& p : drawn->positions)
-                mergedVertices.push_back({glm::vec3(instance.model * glm::vec4(p, 1)), instance.color});
-            for (std::size_t i = 0; i < drawnIndices; i += 3) {
-                const std::uint32_t ia = base + std::min(drawn->indices[i], drawnVertices - 1);
-                const std::uint32_t ib = base + std::min(drawn->indices[i + 1], drawnVertices - 1);
-                const std::uint32_t ic = base + std::min(drawn->indices[i + 2], drawnVertices - 1);
-                if (cull) {
-                    const glm::vec3 pa = mergedVertices[ia].position;
-                    const glm::vec3 n = glm::cross(mergedVertices[ib].position - pa, mergedVertices[ic].position - pa);
-                    if (glm::dot(n, view.position - pa) * facing <= 0) continue;
-                }
-                mergedIndices.insert(mergedIndices.end(), {ia, ib, ic});
+        toMerge.push_back(&b);
+    }
+
+    if (mergedParts.size() < toMerge.size()) mergedParts.resize(toMerge.size());
+    for (std::size_t i = 0; i < toMerge.size(); ++i) BuildMerged(*toMerge[i], mergedParts[i], view);
+    mergedVertexCount = mergedIndexCount = 0;
+    for (std::size_t i = 0; i < toMerge.size(); ++i) {
+        Batch& b = *toMerge[i];
+        b.part = &mergedParts[i];
+        b.baseVertex = mergedVertexCount;
+        b.offset = mergedIndexCount;
+        b.count = b.part->indices.size();
+        mergedVertexCount += b.part->vertices.size();
+        mergedIndexCount += b.part->indices.size();
+    }
+}
+
+void Renderer::Impl::BuildMerged(const Batch& b, MergedPart& part, const CameraView& view) const {
+    part.vertices.clear();
+    part.indices.clear();
+    const Mesh& mesh = *b.source;
+    // The lists as they are now: a mesh changed without MarkChanged must not
+    // read past them.
+    const std::size_t indexCount = std::min(std::size_t(b.mesh->indexCount), mesh.indices.size() / 3 * 3);
+    const Mesh* coarse = b.mesh->coarse.get();
+    const float pixelsPerUnit = float(view.height) / (2.0f * std::tan(glm::radians(view.fieldOfView) * 0.5f));
+    const float coarseBelow = kCoarseBelowPixels / (b.mesh->radius * pixelsPerUnit);
+    const bool cull = !(b.flags & kTwoSided);
+    const float facing = b.flags & kMirrored ? -1.0f : 1.0f;
+    part.vertices.reserve(b.instances.size() * mesh.positions.size());
+    part.indices.reserve(b.instances.size() * indexCount / 2);
+    for (const Instance& instance : b.instances) {
+        const Mesh* drawn = &mesh;
+        std::size_t drawnIndices = indexCount;
+        if (coarse) {
+            // Covered radius in pixels against the threshold: scale / distance < coarseBelow.
+            const glm::mat4& m = instance.model;
+            const float scale2 =
+                std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                          glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))});
+            const glm::vec3 toEye = glm::vec3(m[3]) - view.position;
+            if (scale2 < coarseBelow * coarseBelow * glm::dot(toEye, toEye)) {
+                drawn = coarse;
+                drawnIndices = coarse->indices.size();
             }
         }
-        b.count = mergedIndices.size() - b.offset;
+        const auto drawnVertices = std::uint32_t(drawn->positions.size());
+        const auto base = std::uint32_t(part.vertices.size());
+        for (const glm::vec3& p : drawn->positions)
+            part.vertices.push_back({glm::vec3(instance.model * glm::vec4(p, 1)), instance.color});
+        for (std::size_t i = 0; i < drawnIndices; i += 3) {
+            const std::uint32_t ia = base + std::min(drawn->indices[i], drawnVertices - 1);
+            const std::uint32_t ib = base + std::min(drawn->indices[i + 1], drawnVertices - 1);
+            const std::uint32_t ic = base + std::min(drawn->indices[i + 2], drawnVertices - 1);
+            if (cull) {
+                const glm::vec3 pa = part.vertices[ia].position;
+                const glm::vec3 n = glm::cross(part.vertices[ib].position - pa, part.vertices[ic].position - pa);
+                if (glm::dot(n, view.position - pa) * facing <= 0) continue;
+            }
+            part.indices.push_back(ia);
+            part.indices.push_back(ib);
+            part.indices.push_back(ic);
+        }
     }
 }
 
 void Renderer::Impl::DrawBatches(bool blended) {
     for (const Batch& b : batches) {
-        if (bool(b.flags & kBlended) != blended || b.instances.empty()) continue;
+        if (bool(b.flags & kBlended) != blended || b.instances.empty() || (b.merged && b.count == 0)) continue;
         if (b.flags & kTwoSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -857,14 +900,15 @@ void Renderer::Impl::DrawBatches(bool blended) {
             glVertexAttrib4f(2, 0, 1, 0, 0);
             glVertexAttrib4f(3, 0, 0, 1, 0);
             glVertexAttrib4f(4, 0, 0, 0, 1);
-            glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(b.offset * sizeof(std::uint32_t)));
-            if (b.count / 3 > kFlushTriangles) glFlush();
+            glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
+                                     reinterpret_cast<void*>(b.offset * sizeof(std::uint32_t)), GLint(b.baseVertex));
+            FlushEvery(b.count / 3);
             continue;
         }
         glBindVertexArray(b.mesh->vao);
         // Batches of one mesh share its vertex array: aim the instance
         // attributes at this batch's slice of the buffer right before drawing.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const std::size_t at = b.offset * sizeof(Instance);
         for (GLuint column = 0; column < 4; ++column)
             glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -873,8 +917,15 @@ void Renderer::Impl::DrawBatches(bool blended) {
                               reinterpret_cast<void*>(at + offsetof(Instance, color)));
         glDrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(b.instances.size()));
-        if (b.mesh->indexCount / 3 * b.instances.size() > kFlushTriangles) glFlush();
+        FlushEvery(std::uint64_t(b.mesh->indexCount / 3) * b.instances.size());
     }
+}
+
+void Renderer::Impl::FlushEvery(std::uint64_t triangles) {
+    unflushedTriangles += triangles;
+    if (unflushedTriangles < kFlushTriangles) return;
+    glFlush();
+    unflushedTriangles = 0;
 }
 
 void Renderer::Impl::DrawStream(Range range, Mode mode) {
@@ -935,6 +986,7 @@ void Renderer::Impl::Draw(const World& world, const CameraView* fixedView, int w
         glDepthMask(GL_TRUE);
     }
     glFlush();
+    unflushedTriangles = 0;
 
     BuildBatches(view);
     glEnable(GL_DEPTH_TEST);
@@ -944,13 +996,20 @@ void Renderer::Impl::Draw(const World& world, const CameraView* fixedView, int w
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData.size() * sizeof(Instance)), instanceData.data(),
                      GL_STREAM_DRAW);
-        if (!mergedIndices.empty()) {
+        if (mergedIndexCount > 0) {
             glBindVertexArray(mergedVao);
             glBindBuffer(GL_ARRAY_BUFFER, mergedVertexBuffer);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mergedVertices.size() * sizeof(MergedVertex)),
-                         mergedVertices.data(), GL_STREAM_DRAW);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mergedIndices.size() * sizeof(std::uint32_t)),
-                         mergedIndices.data(), GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mergedVertexCount * sizeof(MergedVertex)), nullptr,
+                         GL_STREAM_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mergedIndexCount * sizeof(std::uint32_t)), nullptr,
+                         GL_STREAM_DRAW);
+            for (const Batch& b : batches) {
+                if (!b.merged) continue;
+                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(b.baseVertex * sizeof(MergedVertex)),
+                                GLsizeiptr(b.part->vertices.size() * sizeof(MergedVertex)), b.part->vertices.data());
+                glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(b.offset * sizeof(std::uint32_t)),
+                                GLsizeiptr(b.part->indices.size() * sizeof(std::uint32_t)), b.part->indices.data());
+            }
         }
         glUseProgram(litProgram);
         glUniformMatrix4fv(litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));

@@ -243,11 +243,18 @@ TEST_P(BatchingTest, SharedMeshesGoOutInOneDrawEach) {
         pivot.SetLocalScale({0.03f, 0.03f, -0.06f});
         AddMesh(prism, lineMaterial, at, &pivot).SetLocalPosition({0, 0, 0});
     }
+    // A mesh of its own (the completed faces), drawn in the same frame.
+    auto faces = std::make_shared<eng::Mesh>();
+    faces->positions = {{0.65f, 1.2f, 1.2f}, {0.75f, 1.5f, 1.2f}, {0.85f, 1.2f, 1.2f}};
+    faces->indices = {0, 1, 2};
+    AddMesh(faces, Colored({0.1f, 0.3f, 0.9f, 1}), {0, 0, 0});
     const Picture p = Render();
-    EXPECT_EQ(renderer->Stats().meshDraws, 2);
-    EXPECT_EQ(renderer->Stats().meshInstances, 600);
-    EXPECT_LE(renderer->Stats().drawCalls, 4);
-    const std::uint64_t everyTriangle = 300u * (sphere->TriangleCount() + prism->TriangleCount());
+    EXPECT_EQ(renderer->Stats().meshDraws, 3);
+    EXPECT_EQ(renderer->Stats().meshInstances, 601);
+    EXPECT_LE(renderer->Stats().drawCalls, 5);
+    const Rgb face = p.At(Project({0.75f, 1.3f, 1.2f}));
+    EXPECT_GT(face.b, face.r + 60) << "the face is not where it belongs";
+    const std::uint64_t everyTriangle = 300u * (sphere->TriangleCount() + prism->TriangleCount()) + 1;
     if (GetParam() == eng::MeshBatching::Merged)
         EXPECT_LT(renderer->Stats().triangles, everyTriangle / 2) << "back faces and far detail kept";
     else
