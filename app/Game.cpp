@@ -9,10 +9,12 @@
 #include "engine/mesh/ModelLoader.h"
 #include "engine/mesh/Weld.h"
 #include "engine/xr/ScriptedXrBackend.h"
+#include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
 #include "scenes/Scenes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -72,6 +74,17 @@ bool Game::Init() {
 }
 
 bool Game::ChoosePuzzle() {
+    // Until the menu exists, a plain start plays the first object of the
+    // first pack, so that the game opens on a puzzle.
+    if (m_options.model.empty() && m_options.object.empty() && !m_options.sceneGiven && !m_options.headless) {
+        std::vector<Vorn::Menu::SO_ObjectPack*> packs = m_assets.FindAll<Vorn::Menu::SO_ObjectPack>();
+        std::stable_sort(packs.begin(), packs.end(), [](auto* a, auto* b) { return a->PackNumber < b->PackNumber; });
+        for (const auto* pack : packs)
+            if (!pack->SceneObjects.empty() && pack->SceneObjects.front()) {
+                m_options.object = pack->SceneObjects.front()->Name();
+                break;
+            }
+    }
     if (m_options.model.empty() && m_options.object.empty()) return true;
     using Vorn::Menu::SO_SceneObject;
     using Vorn::Menu::SO_SceneStarter;
