@@ -70,10 +70,7 @@ int RunAutoplayScreenshot(Game& game, const Options& options) {
     }
     auto context = eng::GlContext::CreateOffscreen();
     eng::Renderer renderer;
-    eng::RendererSettings settings;
-    const auto font = game.AssetDirectory() / "fonts" / "DejaVuSans-Bold.ttf";
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(font, ec)) settings.font = font;
+    const eng::RendererSettings settings = RendererSettingsFor(game);
     if (!context || !renderer.Init(settings)) {
         eng::Log::Error("No picture written to " + options.screenshot + ": OpenGL is not available");
         return 1;

@@ -37,14 +37,6 @@ constexpr glm::vec3 kRightHandRest{0.2f, -0.35f, 0.3f};
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-eng::RendererSettings RendererSettingsFor(const Game& game) {
-    eng::RendererSettings settings;
-    const std::filesystem::path font = game.AssetDirectory() / "fonts" / "DejaVuSans-Bold.ttf";
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(font, ec)) settings.font = font;
-    return settings;
-}
-
 // A scene that brings no camera of its own gets a stand-in from the desktop
 // frontend, so that the emulated headset and controllers can be seen and
 // tried: a rig whose head holds the main camera and whose controllers follow
@@ -145,6 +137,14 @@ std::vector<eng::OverlayText> Overlay(const eng::Renderer& renderer, const Deskt
 }
 
 } // namespace
+
+eng::RendererSettings RendererSettingsFor(const Game& game) {
+    eng::RendererSettings settings;
+    const std::filesystem::path font = game.AssetDirectory() / "fonts" / "DejaVuSans-Bold.ttf";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(font, ec)) settings.font = font;
+    return settings;
+}
 
 int RunWindowed(Game& game, const Options& options) {
     eng::World& world = game.World();

@@ -2,10 +2,15 @@
 // The ways the game meets a person: a desktop window with emulated
 // controllers, and offscreen pictures. Both drive the Game's world.
 #include "app/CommandLine.h"
+#include "engine/render/gl/Renderer.h"
 
 namespace app {
 
 class Game;
+
+// The renderer's settings for this run: the font shipped with the game's
+// assets, when it is there.
+eng::RendererSettings RendererSettingsFor(const Game& game);
 
 // Opens the window and plays until it is closed. Returns the exit status.
 int RunWindowed(Game& game, const Options& options);

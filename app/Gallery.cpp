@@ -95,10 +95,7 @@ int RunGallery(Game& game, const Options& options) {
         return 1;
     }
     eng::Renderer renderer;
-    eng::RendererSettings settings;
-    const auto font = game.AssetDirectory() / "fonts" / "DejaVuSans-Bold.ttf";
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(font, ec)) settings.font = font;
+    const eng::RendererSettings settings = RendererSettingsFor(game);
     if (!renderer.Init(settings)) {
         eng::Log::Error("No gallery written to " + options.gallery + ": the renderer could not start");
         return 1;

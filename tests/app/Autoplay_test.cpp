@@ -3,6 +3,8 @@
 #include "engine/mesh/MeshGenerators.h"
 #include "engine/mesh/ModelLoader.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,15 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    TempDir() {
-        path = fs::temp_directory_path() / ("pelmora-autoplay-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
+using testing_support::TempDir;
 
 std::string LastLine(const std::string& text, const std::string& prefix) {
     std::string found;
@@ -36,11 +30,11 @@ TEST(Autoplay, SolvesAModelStraightFromAModellingProgram) {
     eng::RecordingLogSink log;
     TempDir dir;
     // Flat-shaded, as exported: every face repeats its corners. The game welds it.
-    const fs::path model = dir.path / "torus.glb";
+    const fs::path model = dir.Path() / "torus.glb";
     ASSERT_TRUE(eng::SaveGltf(eng::MakeFlatShaded(eng::MakeClosedMesh(200, 5)), model));
     testing::internal::CaptureStdout();
     const int status = app::Main({"--headless", "--autoplay", "--model", model.string(), "--seed", "3", "--data-dir",
-                                  (dir.path / "data").string()});
+                                  (dir.Path() / "data").string()});
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0) << out;
     const std::string summary = LastLine(out, "complete: ");
@@ -53,13 +47,13 @@ TEST(Autoplay, SolvesAModelStraightFromAModellingProgram) {
 
 TEST(Autoplay, TheSameSeedRepeatsExactly) {
     TempDir dir;
-    const fs::path model = dir.path / "cube.gltf";
+    const fs::path model = dir.Path() / "cube.gltf";
     ASSERT_TRUE(eng::SaveGltf(eng::MakeCube(), model));
     std::string runs[2];
     for (std::string& run : runs) {
         testing::internal::CaptureStdout();
         app::Main({"--headless", "--autoplay", "--model", model.string(), "--seed", "9", "--data-dir",
-                   (dir.path / "data").string()});
+                   (dir.Path() / "data").string()});
         const std::string out = testing::internal::GetCapturedStdout();
         run = out.substr(0, out.find("frame_us")) + LastLine(out, "complete: ");
     }
@@ -69,15 +63,15 @@ TEST(Autoplay, TheSameSeedRepeatsExactly) {
 TEST(Autoplay, ABrokenModelFileIsAClearErrorNotACrash) {
     eng::RecordingLogSink log;
     TempDir dir;
-    const fs::path model = dir.path / "broken.gltf";
+    const fs::path model = dir.Path() / "broken.gltf";
     {
         std::ofstream f(model);
         f << "{ \"asset\": {\"version\": \"2.0\"}, \"meshes\": [ { \"primitives\": [ { \"attributes\": { \"POSITION\": "
              "7 } } ] } ] }";
     }
-    EXPECT_EQ(
-        app::Main({"--headless", "--autoplay", "--model", model.string(), "--data-dir", (dir.path / "data").string()}),
-        1);
+    EXPECT_EQ(app::Main({"--headless", "--autoplay", "--model", model.string(), "--data-dir",
+                         (dir.Path() / "data").string()}),
+              1);
     EXPECT_GE(log.CountContaining(eng::LogLevel::Error, "broken.gltf"), 1);
 }
 

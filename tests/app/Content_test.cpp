@@ -3,6 +3,8 @@
 #include "app/Game.h"
 #include "engine/base/Log.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,20 +13,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::TempDir;
 
 fs::path Assets() {
     const char* dir = std::getenv("PELMORA_ASSETS");
     return dir ? fs::path(dir) : fs::path("assets");
 }
-
-struct TempDir {
-    TempDir() {
-        path = fs::temp_directory_path() / ("pelmora-content-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
 
 TEST(Content, TheContentCheckPasses) {
     testing::internal::CaptureStdout();
@@ -47,7 +41,7 @@ TEST(Content, TheScriptedPlayerCompletesEveryObjectAndTutorialShape) {
             runs.push_back({"--model", entry.path().string()});
     ASSERT_GE(runs.size(), 24u + 6u);
     for (const auto& run : runs) {
-        std::vector<std::string> args{"--headless", "--autoplay", "--data-dir", (dir.path / "data").string()};
+        std::vector<std::string> args{"--headless", "--autoplay", "--data-dir", (dir.Path() / "data").string()};
         args.insert(args.end(), run.begin(), run.end());
         testing::internal::CaptureStdout();
         const int status = app::Main(args);
@@ -63,10 +57,10 @@ namespace {
 
 TEST(Content, TheGalleryIsWritten) {
     TempDir dir;
-    const fs::path picture = dir.path / "gallery.png";
+    const fs::path picture = dir.Path() / "gallery.png";
     testing::internal::CaptureStdout();
     const int status = app::Main({"--headless", "--gallery", picture.string(), "--width", "640", "--height", "360",
-                                  "--data-dir", (dir.path / "data").string()});
+                                  "--data-dir", (dir.Path() / "data").string()});
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0) << out;
     EXPECT_GT(fs::file_size(picture), 10000u);

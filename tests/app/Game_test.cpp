@@ -2,6 +2,8 @@
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,15 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempDir {
-    TempDir() {
-        path = fs::temp_directory_path() / ("pelmora-app-" + std::to_string(std::random_device{}()));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
+using testing_support::TempDir;
 
 TEST(CommandLine, UnderstoodOptionsAndErrors) {
     const auto ok = app::ParseCommandLine(
@@ -42,8 +36,8 @@ TEST(Game, ExitStatusForHelpVersionUnknownFlagsAndAHeadlessRun) {
     EXPECT_EQ(app::Main({"--help"}), 0);
     EXPECT_EQ(app::Main({"--version"}), 0);
     EXPECT_EQ(app::Main({"--no-such-flag"}), 2);
-    EXPECT_EQ(app::Main({"--headless", "--frames", "5", "--data-dir", dir.path.string()}), 0);
-    EXPECT_EQ(app::Main({"--headless", "--scene", "Nowhere", "--data-dir", dir.path.string()}), 1);
+    EXPECT_EQ(app::Main({"--headless", "--frames", "5", "--data-dir", dir.Path().string()}), 0);
+    EXPECT_EQ(app::Main({"--headless", "--scene", "Nowhere", "--data-dir", dir.Path().string()}), 1);
     EXPECT_EQ(log.Count(eng::LogLevel::Error, "Scene not found: Nowhere"), 1);
 }
 
@@ -51,20 +45,20 @@ TEST(Game, ACorruptSaveFileIsMovedAsideAndTheGameStartsFromDefaults) {
     eng::RecordingLogSink log;
     TempDir dir;
     {
-        std::ofstream f(dir.path / "progress.db", std::ios::binary);
+        std::ofstream f(dir.Path() / "progress.db", std::ios::binary);
         f << "this is not a database, it is a shopping list";
     }
     app::Options o;
     o.headless = true;
     o.frames = 3;
-    o.dataDir = dir.path.string();
+    o.dataDir = dir.Path().string();
     app::Game game(o);
     ASSERT_TRUE(game.Init());
     EXPECT_EQ(game.RunHeadless(3), 0);
     EXPECT_GE(log.ErrorCount(), 1);
     EXPECT_FALSE(eng::PersistentStore().HasKey("Starter Pack"));
     int movedAside = 0;
-    for (const auto& entry : fs::directory_iterator(dir.path))
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
         if (entry.path().filename().string().find("corrupt") != std::string::npos) ++movedAside;
     EXPECT_EQ(movedAside, 1);
     eng::PersistentStore().SetInt("Starter Pack", 2);
