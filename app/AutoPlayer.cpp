@@ -35,10 +35,7 @@ AutoPlayer::AutoPlayer(eng::World& world, eng::ScriptedXrBackend& xr, Vorn::Mesh
     m_startFrames = static_cast<int>(kStartDelaySeconds / frame);
 }
 
-Mesh_VertexData* AutoPlayer::Vertex(int id) const {
-    if (id < 0 || static_cast<std::size_t>(id) >= m_state.Vertexes.size()) return nullptr;
-    return m_state.Vertexes[static_cast<std::size_t>(id)].get();
-}
+Mesh_VertexData* AutoPlayer::Vertex(int id) const { return m_state.Vertex(id); }
 
 glm::vec3 AutoPlayer::VertexPosition(int id) const {
     const Mesh_VertexData* v = Vertex(id);

@@ -30,10 +30,8 @@ constexpr float kCell = 0.8f; // metres between models; each is about half a met
 
 // The objects in menu order: packs by number, then slots.
 std::vector<const SO_SceneObject*> ObjectsInMenuOrder(const eng::AssetDatabase& assets) {
-    std::vector<SO_ObjectPack*> packs = assets.FindAll<SO_ObjectPack>();
-    std::stable_sort(packs.begin(), packs.end(), [](auto* a, auto* b) { return a->PackNumber < b->PackNumber; });
     std::vector<const SO_SceneObject*> out;
-    for (const SO_ObjectPack* pack : packs)
+    for (const SO_ObjectPack* pack : Vorn::Menu::PacksInMenuOrder(assets))
         for (const SO_SceneObject* o : pack->SceneObjects)
             if (o && o->MeshObject) out.push_back(o);
     return out;

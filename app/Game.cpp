@@ -77,9 +77,7 @@ bool Game::ChoosePuzzle() {
     // Until the menu exists, a plain start plays the first object of the
     // first pack, so that the game opens on a puzzle.
     if (m_options.model.empty() && m_options.object.empty() && !m_options.sceneGiven && !m_options.headless) {
-        std::vector<Vorn::Menu::SO_ObjectPack*> packs = m_assets.FindAll<Vorn::Menu::SO_ObjectPack>();
-        std::stable_sort(packs.begin(), packs.end(), [](auto* a, auto* b) { return a->PackNumber < b->PackNumber; });
-        for (const auto* pack : packs)
+        for (const auto* pack : Vorn::Menu::PacksInMenuOrder(m_assets))
             if (!pack->SceneObjects.empty() && pack->SceneObjects.front()) {
                 m_options.object = pack->SceneObjects.front()->Name();
                 break;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace eng {
+class AssetDatabase;
+}
+
 namespace Vorn::Menu {
 
 class SO_SceneObject;
@@ -21,5 +25,9 @@ public:
 
     void Read(const eng::AssetReader& reader) override;
 };
+
+// Every pack of the database in menu order (ascending PackNumber; ties keep
+// the database's name order).
+std::vector<SO_ObjectPack*> PacksInMenuOrder(const eng::AssetDatabase& assets);
 
 } // namespace Vorn::Menu

@@ -52,15 +52,6 @@ public:
             if (m_slots[i]) f(*m_slots[i]);
     }
 
-    // Entries appended at slot `from` or later, for a list that only grows
-    // (slots then equal positions). Pair with SlotCount().
-    template <class F>
-    void ForEachSince(std::size_t from, F&& f) const {
-        for (std::size_t i = from; i < m_slots.size(); ++i)
-            if (m_slots[i]) f(*m_slots[i]);
-    }
-    std::size_t SlotCount() const { return m_slots.size(); }
-
 private:
     static Key KeyFor(const T& v) {
         if constexpr (std::is_same_v<KeyOf, std::nullptr_t>)

@@ -35,9 +35,7 @@ void Mesh_FaceUpdator::OnFaceUpdate() {
         glm::vec3 corner[3];
         int i = 0;
         for (int id : t->ToInt()) {
-            const Mesh_VertexData* v = static_cast<std::size_t>(id) < _meshState->Vertexes.size()
-                                           ? _meshState->Vertexes[static_cast<std::size_t>(id)].get()
-                                           : nullptr;
+            const Mesh_VertexData* v = _meshState->Vertex(id);
             corner[i++] = v ? v->Owner().LocalPosition() : glm::vec3(0);
         }
         const glm::vec3 n = glm::cross(corner[1] - corner[0], corner[2] - corner[0]);

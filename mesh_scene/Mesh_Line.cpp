@@ -43,11 +43,7 @@ void Mesh_Line::Follow(bool on) {
 }
 
 Mesh_LineScaling& Mesh_LineScaling::For(eng::GameObject& lineInScene) {
-    eng::Scene& scene = lineInScene.GetScene();
-    for (const auto& root : scene.Roots())
-        if (root->Name() == "Line scaling")
-            if (auto* scaling = root->Get<Mesh_LineScaling>()) return *scaling;
-    return scene.CreateObject("Line scaling").Add<Mesh_LineScaling>();
+    return lineInScene.GetScene().RootComponent<Mesh_LineScaling>("Line scaling");
 }
 
 void Mesh_LineScaling::Add(Mesh_Line& line) {
@@ -119,9 +115,7 @@ bool Mesh_Line::MakeConnection(Mesh_ControllerConnectionHandler* controllerMakin
     out->WarningBlinkVertex();
     out->PlayConnectingToZeroSound();
     for (int id : out->FalseConnections)
-        if (static_cast<std::size_t>(id) < _meshState->Vertexes.size())
-            if (Mesh_VertexData* partner = _meshState->Vertexes[static_cast<std::size_t>(id)].get())
-                partner->WarningBlinkVertex();
+        if (Mesh_VertexData* partner = _meshState->Vertex(id)) partner->WarningBlinkVertex();
     return false;
 }
 
@@ -144,8 +138,7 @@ void Mesh_Line::UpdateCompleteTriangleCounters(const std::vector<Mesh_Triangle*>
     // triangles changed, and a retired vertex stays as it is.
     for (Mesh_Triangle* t : completed)
         for (int id : t->ToInt())
-            if (static_cast<std::size_t>(id) < _meshState->Vertexes.size())
-                if (Mesh_VertexData* v = _meshState->Vertexes[static_cast<std::size_t>(id)].get()) v->UpdateCounter();
+            if (Mesh_VertexData* v = _meshState->Vertex(id)) v->UpdateCounter();
 }
 
 void Mesh_Line::CreateFalseLine() {

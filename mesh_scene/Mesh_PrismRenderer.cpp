@@ -92,11 +92,7 @@ void Mesh_PrismRenderer::ShrinkLine(float state) {
 }
 
 Mesh_PrismFacing& Mesh_PrismFacing::For(eng::GameObject& lineInScene) {
-    eng::Scene& scene = lineInScene.GetScene();
-    for (const auto& root : scene.Roots())
-        if (root->Name() == "Line facing")
-            if (auto* facing = root->Get<Mesh_PrismFacing>()) return *facing;
-    return scene.CreateObject("Line facing").Add<Mesh_PrismFacing>();
+    return lineInScene.GetScene().RootComponent<Mesh_PrismFacing>("Line facing");
 }
 
 void Mesh_PrismFacing::Watch(std::vector<Watched>& watched, eng::GameObject* object) {

@@ -88,6 +88,8 @@ public:
     // Incomplete (level 1 or 2) triangles that hold the vertex.
     int IncompleteTrianglesAt(int vertexId) const;
     bool IsEdgeOfCompleteTriangle(int a, int b) const;
+    // The vertex with that id; null when out of range or gone.
+    Mesh_VertexData* Vertex(int id) const;
     // Bumped by every ResetState: lets the face mesh know it must start over.
     std::uint64_t Generation() const { return m_generation; }
 
@@ -95,7 +97,6 @@ private:
     std::vector<int> GetListOfAdjacentVerticesNotPartOfCompleteTriangle(const Mesh_VertexData& vertex) const;
     void GetLineForSelection(int firstVertexID, int secondVertexID, bool selection);
     void BuildIndex();
-    Mesh_VertexData* Vertex(int id) const;
 
     // Edge -> triangles: (edge key, triangle) pairs sorted by key, triangles
     // of one edge in model order; vertex -> triangles as offsets into one

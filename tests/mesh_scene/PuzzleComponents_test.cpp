@@ -26,7 +26,7 @@ TEST(PuzzleSetUp, OneObjectPerVertexAndAResetReplacesThemAll) {
         EXPECT_EQ(f.V(i).VertexID, i);
         EXPECT_EQ(f.V(i).Owner().Name(), "vertex " + std::to_string(i));
         EXPECT_EQ(f.V(i).Owner().Parent(), f.model);
-        EXPECT_EQ(f.V(i).VertexConnections.size(), f.V(i).VertexConnections.size());
+        EXPECT_GE(f.V(i).VertexConnections.size(), 3u) << "every cube corner has at least its three edges";
         first.emplace_back(f.V(i).Owner());
     }
     EXPECT_EQ(f.Label(0), std::to_string(f.V(0).VertexConnections.size()));

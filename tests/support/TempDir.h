@@ -1,7 +1,7 @@
 #pragma once
 // A fresh directory for one test's files, removed with everything in it when
-// the test ends. Named after the running test and the process, so tests run
-// in parallel never share one.
+// the test ends. Named after the running test, the process and a count, so
+// tests run in parallel, and several directories of one test, never share one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,8 +16,9 @@ class TempDir {
 public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name =
-            std::string("pelmora_") + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(::getpid());
+        static int counter = 0; // several in one test stay apart
+        std::string name = std::string("pelmora_") + info->test_suite_name() + "_" + info->name() + "_" +
+                           std::to_string(::getpid()) + "_" + std::to_string(++counter);
         for (char& c : name)
             if (c == '/') c = '_';
         m_path = std::filesystem::temp_directory_path() / name;
