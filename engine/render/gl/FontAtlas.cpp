@@ -1,6 +1,7 @@
 #include "engine/render/gl/FontAtlas.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/gl/FontCheck.h"
 
 #include <stb_truetype.h>
 
@@ -42,12 +43,14 @@ char32_t NextCodepoint(std::string_view text, std::size_t& i) {
 
 } // namespace
 
+std::filesystem::path FontAtlas::SystemFont() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
+
 std::filesystem::path FontAtlas::FindDefault() {
     std::vector<std::filesystem::path> candidates;
     if (const char* assets = std::getenv("PELMORA_ASSETS"); assets && *assets)
         candidates.push_back(std::filesystem::path(assets) / "fonts" / "DejaVuSans-Bold.ttf");
     if (*PELMORA_SOURCE_FONT) candidates.emplace_back(PELMORA_SOURCE_FONT);
-    candidates.emplace_back("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    candidates.push_back(SystemFont());
     std::error_code ec;
     for (const auto& path : candidates)
         if (std::filesystem::is_regular_file(path, ec)) return path;
@@ -66,9 +69,19 @@ bool FontAtlas::Load(const std::filesystem::path& ttf) {
         Log::Error("Font not found or empty: " + ttf.string());
         return false;
     }
+    std::vector<char32_t> codepoints;
+    for (char32_t c = 32; c < 127; ++c) codepoints.push_back(c);
+    for (char32_t c = 160; c < 256; ++c) codepoints.push_back(c);
+    for (char32_t c : {U'–', U'—', U'‘', U'’', U'“', U'”', U'•', U'…', U'€', U'←', U'↑', U'→', U'↓'})
+        codepoints.push_back(c);
+    // stb_truetype reads wherever the file's offsets point: a damaged font
+    // is refused here, before it is handed over.
+    if (const std::string damage = FindFontDamage(data, codepoints); !damage.empty()) {
+        Log::Error("Damaged or unreadable font " + ttf.string() + ": " + damage);
+        return false;
+    }
     stbtt_fontinfo info;
-    const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
+    if (!stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
         Log::Error("Not a TrueType font: " + ttf.string());
         return false;
     }
@@ -82,12 +95,6 @@ bool FontAtlas::Load(const std::filesystem::path& ttf) {
     int ascent, descent, lineGap;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
     m_lineHeight = float(ascent - descent + lineGap) * scale / capPixels;
-
-    std::vector<char32_t> codepoints;
-    for (char32_t c = 32; c < 127; ++c) codepoints.push_back(c);
-    for (char32_t c = 160; c < 256; ++c) codepoints.push_back(c);
-    for (char32_t c : {U'–', U'—', U'‘', U'’', U'“', U'”', U'•', U'…', U'€', U'←', U'↑', U'→', U'↓'})
-        codepoints.push_back(c);
 
     struct Baked {
         char32_t codepoint;

@@ -33,7 +33,9 @@ public:
     };
 
     // Bakes the glyphs of printable ASCII and Latin-1. False, with the reason
-    // logged, when the file cannot be read or is not a font.
+    // and the file logged, when the file cannot be read, is not a font or is
+    // damaged (cut short, an offset past its end: see FindFontDamage); the
+    // atlas is then empty.
     bool Load(const std::filesystem::path& ttf);
     bool IsLoaded() const { return !m_glyphs.empty(); }
 
@@ -41,6 +43,9 @@ public:
     // tree's assets/fonts, then the system's DejaVu Sans Bold. Empty when
     // none exists.
     static std::filesystem::path FindDefault();
+    // The system's DejaVu Sans Bold (package fonts-dejavu-core), whether or
+    // not it is installed: the font to fall back on.
+    static std::filesystem::path SystemFont();
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

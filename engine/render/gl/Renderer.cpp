@@ -398,7 +398,14 @@ bool Renderer::Impl::Init(const RendererSettings& s) {
     if (fontPath.empty())
         Log::Error("Renderer: no font found (DejaVuSans-Bold.ttf under assets/fonts or fonts-dejavu-core); "
                    "text is not drawn");
-    else if (font.Load(fontPath)) {
+    else if (!font.Load(fontPath)) {
+        // FontAtlas has said what is wrong with the file.
+        if (s.fallbackFont.empty() || s.fallbackFont == fontPath || !font.Load(s.fallbackFont))
+            Log::Error("Renderer: no usable font; text is not drawn");
+        else
+            Log::Warning("Renderer: using the system font " + s.fallbackFont.string() + " instead");
+    }
+    if (font.IsLoaded()) {
         glGenTextures(1, &fontTexture);
         glBindTexture(GL_TEXTURE_2D, fontTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

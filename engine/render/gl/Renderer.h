@@ -63,6 +63,9 @@ struct RendererSettings {
     int samples = 4;            // multisampling; 0 or 1 for none
     std::filesystem::path font; // empty: FontAtlas::FindDefault()
     MeshBatching batching = MeshBatching::Auto;
+    // Used when `font` cannot be read or is damaged; empty for none. Without
+    // either, text is not drawn.
+    std::filesystem::path fallbackFont = FontAtlas::SystemFont();
 };
 
 // Text drawn over the picture, in pixels from its top-left corner.
@@ -102,8 +105,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Compiles the shaders and bakes the font. False, with the reason logged,
-    // when there is no current GL 3.3 context or a shader fails; a missing
-    // font only logs (text is then not drawn).
+    // when there is no current GL 3.3 context or a shader fails; a missing or
+    // damaged font only logs, and the fallback font is used (without it,
+    // text is not drawn).
     bool Init(const RendererSettings& settings = {});
     bool IsReady() const;
 
