@@ -24,8 +24,9 @@ public:
     // Removes every key; pending until the next Save(), like SetInt.
     virtual void DeleteAll() = 0;
     // Writes every pending change to persistent storage now; when it returns
-    // true the changes survive the process being killed. On false (an error
-    // has been logged) the changes stay pending and a later Save() retries.
+    // true the changes survive the process being killed. On false the changes
+    // stay pending and a later Save() retries; the first of a run of failed
+    // saves logs an error, the rest stay quiet until a save succeeds.
     virtual bool Save() = 0;
     // Every existing key, in byte order.
     virtual std::vector<std::string> Keys() const = 0;

@@ -249,12 +249,19 @@ void SqliteKeyValueStore::DeleteAll() {
 bool SqliteKeyValueStore::Save() {
     if (!HasPendingChanges()) return true;
     if (!WritePending()) {
-        Log::Error("Could not save progress to " + m_file.string() + " (" + sqlite3_errmsg(m_db) +
-                   "); the changes are kept for the next save");
+        // A store that cannot be written fails every save the same way: say
+        // so once, then stay quiet until a save gets through again.
+        if (!m_failureReported)
+            Log::Error("Could not save progress to " + m_file.string() + " (" + sqlite3_errmsg(m_db) +
+                       "); the changes are kept for the next save, and further failures are not logged until "
+                       "one succeeds");
+        m_failureReported = true;
         // The message is read before the rollback, which would replace it.
         if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
+    if (m_failureReported) Log::Info("Progress is saved to " + m_file.string() + " again");
+    m_failureReported = false;
     m_pendingClear = false;
     m_pendingSets.clear();
     return true;

@@ -6,6 +6,9 @@
 // process being killed (or the power failing) right after Save() returns.
 // Changes not yet saved are dropped when the store is destroyed.
 //
+// A save that fails logs one error; the saves after it that fail too (a
+// read-only file, a full disk) log nothing until one succeeds.
+//
 // Only one store should have a file open at a time: each store trusts its own
 // in-memory copy and does not see changes made by another.
 #include "engine/storage/KeyValueStore.h"
@@ -70,6 +73,7 @@ private:
     std::map<std::string, int, std::less<>> m_values;
     std::map<std::string, int, std::less<>> m_pendingSets; // applied after the clear, if any
     bool m_pendingClear = false;
+    bool m_failureReported = false; // since the last successful save
 };
 
 } // namespace eng

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -133,20 +134,35 @@ TEST_F(SqliteStoreTest, FailedSaveLogsAndKeepsChangesForTheNextSave) {
     store->SetInt("a", 2);
     store->SetInt("b", 3);
 
+    // Another program holds the write lock: each save waits out the busy
+    // timeout and fails. Only the first failure of a run is logged.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    {
-        eng::RecordingLogSink log;
-        EXPECT_FALSE(store->Save());
-        EXPECT_EQ(log.ErrorCount(), 1);
-        EXPECT_EQ(log.CountContaining(eng::LogLevel::Error, File().string()), 1);
-    }
+    eng::RecordingLogSink log;
+    EXPECT_FALSE(store->Save());
+    store->SetInt("a", 5);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_EQ(log.CountContaining(eng::LogLevel::Error, File().string()), 1);
     EXPECT_TRUE(store->HasPendingChanges());
-    EXPECT_EQ(store->GetInt("a"), 2);
+    EXPECT_EQ(store->GetInt("a"), 5);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+
+    store->SetInt("a", 2);
+    store->SetInt("c", 4);
+    EXPECT_TRUE(store->Save());
+    // A failure after a save got through is news again.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("d", 1);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(log.ErrorCount(), 2);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-
+    store->SetInt("d", 1);
+    store->DeleteAll();
+    store->SetInt("a", 2);
+    store->SetInt("b", 3);
     store->SetInt("c", 4);
     EXPECT_TRUE(store->Save());
     store.reset();
@@ -377,6 +393,68 @@ TEST_F(SqliteStoreTest, UnreachableFileGivesAWorkingMemoryStoreAndLeavesTheFileA
         EXPECT_TRUE(store->Save());
         EXPECT_EQ(store->GetInt("Muted"), 1);
         c.release();
+    }
+}
+
+// Progress that cannot be written, as the player meets it: the game saves
+// after every change, many times a second, and the log must not fill up.
+// Root writes through any permission, so as root the child process drops
+// to the unprivileged user "nobody" first; the modes below then bar it the
+// same way they bar an ordinary user.
+TEST_F(SqliteStoreTest, ProgressThatCannotBeWrittenLogsOneErrorAndStaysQuiet) {
+    struct Case {
+        const char* name;
+        fs::perms dirMode;
+        fs::perms fileMode;
+        bool keepsSavedValues; // the values on disk can still be read
+    };
+    const Case cases[] = {
+        {"read-only file", fs::perms::all, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+         true},
+        {"read-only directory",
+         fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+             fs::perms::others_read | fs::perms::others_exec,
+         fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec), false},
+    };
+    constexpr int kCannotDropPrivileges = 77;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage_test::TempDir dir;
+        {
+            auto store = eng::SqliteKeyValueStore::Open(dir.Path() / "progress.db").store;
+            ASSERT_NE(store, nullptr);
+            store->SetInt("Starter Pack", 3);
+            ASSERT_TRUE(store->Save());
+        }
+        const std::string before = ReadFile(dir.Path() / "progress.db");
+        fs::permissions(dir.Path() / "progress.db", c.fileMode);
+        fs::permissions(dir.Path(), c.dirMode);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(kCannotDropPrivileges);
+            eng::RecordingLogSink log;
+            std::unique_ptr<eng::KeyValueStore> store = eng::OpenPersistentStore(dir.Path());
+            if (c.keepsSavedValues && store->GetInt("Starter Pack") != 3) _exit(3);
+            for (int i = 0; i < 2000; ++i) {
+                store->SetInt("TotalNumberOfCompleted", i);
+                store->Save();
+            }
+            const int errors = log.ErrorCount();
+            if (errors != 1)
+                for (const eng::LogEntry& e : log.Entries()) std::fprintf(stderr, "logged: %s\n", e.text.c_str());
+            _exit(errors == 1 ? 0 : 10 + std::min(errors, 100));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        fs::permissions(dir.Path(), fs::perms::owner_all);
+        fs::permissions(dir.Path() / "progress.db", fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == kCannotDropPrivileges) GTEST_SKIP() << "running as root and cannot become nobody";
+        EXPECT_NE(WEXITSTATUS(status), 3) << "the saved value could not be read";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "errors logged: " << WEXITSTATUS(status) - 10;
+        EXPECT_EQ(ReadFile(dir.Path() / "progress.db"), before) << "the saved progress was changed";
     }
 }
 
