@@ -8,6 +8,8 @@
 #include "mesh_scene/SO_MeshState.h"
 #include "sound/Sound_PlayControllerSounds.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 
 namespace Vorn::MeshScene {
@@ -19,7 +21,16 @@ void RemoveFirst(std::vector<eng::Ref<T>>& list, const eng::Ref<T>& value) {
     if (it != list.end()) list.erase(it);
 }
 
+template <class T>
+bool Contains(const std::vector<eng::Ref<T>>& list, const eng::Ref<T>& value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
 } // namespace
+
+float Mesh_ControllerConnectionHandler::DistanceToHand(const Mesh_VertexData& v) const {
+    return glm::distance(v.Owner().Position(), Owner().Position());
+}
 
 void Mesh_ControllerConnectionHandler::OnCreate() {
     if (!_lineRend) _lineRend = Owner().Get<eng::LineRenderer>();
@@ -172,8 +183,25 @@ void Mesh_ControllerConnectionHandler::OnTriggerEnter(eng::Collider& other) {
         if (!v) return;
         if (v->IsVertexClosedOff()) return;
         if (_multiSelectStreak > 0 && (v->NumberIndicator() == 0 || _vertexInCollider == v)) return;
-        _vertexInCollider = v;
         _listOfVerticesInColider.emplace_back(v);
+        RemoveFirst(m_inReachOnly, eng::Ref<Mesh_VertexData>(v));
+        // Several vertices in reach: the hand touches the one nearest its
+        // centre; the others are only in reach until it moves nearer to them.
+        Mesh_VertexData* current = _vertexInCollider.get();
+        const bool currentInReach =
+            current && current != v && Contains(_listOfVerticesInColider, eng::Ref<Mesh_VertexData>(current));
+        if (currentInReach && DistanceToHand(*current) <= DistanceToHand(*v)) {
+            m_inReachOnly.emplace_back(v);
+            return;
+        }
+        if (currentInReach) {
+            if (!current->IsVertexClosedOff()) {
+                if (_meshState) _meshState->LinesSelection(*current, false);
+                current->Inflate(false);
+            }
+            m_inReachOnly.emplace_back(current);
+        }
+        _vertexInCollider = v;
         for (const auto& l : _listOfLinesInCollider)
             if (Mesh_Line* line = l.get()) line->DeselectLine();
         if (_meshState) _meshState->LinesSelection(*v, true);
@@ -203,13 +231,20 @@ void Mesh_ControllerConnectionHandler::OnTriggerLeave(eng::Collider& other) {
         if (!v) return;
         if (v->IsVertexClosedOff()) return;
         if (_multiSelectStreak > 0 && v->NumberIndicator() == 0) return;
+        const eng::Ref<Mesh_VertexData> ref(v);
+        if (Contains(m_inReachOnly, ref)) {
+            // Out of reach of a vertex the hand was not touching: nothing changes.
+            RemoveFirst(m_inReachOnly, ref);
+            RemoveFirst(_listOfVerticesInColider, ref);
+            return;
+        }
         for (const auto& u : _listOfVerticesInColider) {
             Mesh_VertexData* touched = u.get();
-            if (!touched || touched->IsVertexClosedOff()) continue;
+            if (!touched || touched->IsVertexClosedOff() || Contains(m_inReachOnly, u)) continue;
             if (_meshState) _meshState->LinesSelection(*touched, false);
             touched->Inflate(false);
         }
-        RemoveFirst(_listOfVerticesInColider, eng::Ref<Mesh_VertexData>(v));
+        RemoveFirst(_listOfVerticesInColider, ref);
         _vertexInCollider.Reset();
         if (_input && _input->GetTrigger(_hand) && _inVertex && _inVertex != v) {
             _outVertex = v;

@@ -42,6 +42,8 @@ public:
     eng::Ref<Mesh_VertexData> _inVertex;
     eng::Ref<Mesh_VertexData> _outVertex;
     eng::Ref<Mesh_VertexData> _bufferVertex;
+    // The touched vertex: of the vertices in reach, the one nearest the
+    // hand's centre when it came into reach.
     eng::Ref<Mesh_VertexData> _vertexInCollider;
     eng::Ref<Mesh_Line> _lineInCollider;
     eng::Ref<eng::LineRenderer> _lineRend;
@@ -70,6 +72,12 @@ private:
     void Haptic(float amplitude, float duration);
     void Warning();
     void WarningSound();
+    float DistanceToHand(const Mesh_VertexData& v) const;
+
+    // Vertices of _listOfVerticesInColider that the hand has in reach but is
+    // not touching, because another was nearer its centre: leaving them
+    // changes nothing.
+    std::vector<eng::Ref<Mesh_VertexData>> m_inReachOnly;
 };
 
 } // namespace Vorn::MeshScene

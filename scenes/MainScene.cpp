@@ -30,6 +30,7 @@
 #include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/Mesh_VertexResizer.h"
+#include "mesh_scene/Mesh_VertexSpacing.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "mesh_scene/SO_VertexAnimationSettings.h"
 #include "sound/SO_UiSounds.h"
@@ -63,28 +64,6 @@ eng::MeshPtr ChosenMesh(const Menu::SO_SceneStarter* starter, const Menu::SO_Tut
     return starter->SceneObject ? starter->SceneObject->MeshObject : nullptr;
 }
 
-// Vertex spheres are sized to the model: about a third of a typical edge,
-// so that they read well, but small enough next to the shortest edge that a
-// hand at one vertex (its touch volume half a sphere's radius) never reaches
-// another.
-float VertexRadius(const eng::Mesh* mesh) {
-    constexpr float kDefault = 0.018f;
-    if (!mesh || mesh->indices.size() < 3) return kDefault;
-    std::vector<float> edges;
-    edges.reserve(mesh->indices.size());
-    for (std::size_t t = 0; t + 2 < mesh->indices.size(); t += 3)
-        for (int k = 0; k < 3; ++k) {
-            const auto a = mesh->indices[t + k], b = mesh->indices[t + (k + 1) % 3];
-            if (a == b || a >= mesh->positions.size() || b >= mesh->positions.size()) continue;
-            edges.push_back(glm::distance(mesh->positions[a], mesh->positions[b]));
-        }
-    if (edges.empty()) return kDefault;
-    const auto shortest = *std::min_element(edges.begin(), edges.end());
-    std::nth_element(edges.begin(), edges.begin() + long(edges.size() / 2), edges.end());
-    const float median = edges[edges.size() / 2];
-    return std::clamp(std::min(median * 0.3f, shortest * 0.45f), 0.0002f, kDefault);
-}
-
 glm::vec4 Brighter(glm::vec4 c, float f) { return glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1), f), c.a); }
 
 } // namespace
@@ -112,7 +91,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     }
 
     const eng::MeshPtr chosen = ChosenMesh(starter, tutorial);
-    const float radius = VertexRadius(chosen.get());
+    const float radius = chosen ? MeshScene::VertexTouchRadius(*chosen) : 0.018f;
     const bool tutorialRun = starter && starter->IsTutorial;
     const Menu::SO_SceneObject* object = starter ? starter->SceneObject : nullptr;
     const glm::vec4 skyColor = tutorialRun && tutorial ? tutorial->SkyColor
