@@ -1,5 +1,8 @@
 #include "engine/mesh/ModelLoader.h"
 
+#include "engine/mesh/Triangulate.h"
+
+#include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 #include <tiny_obj_loader.h>
 
@@ -9,13 +12,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <sstream>
+#include <streambuf>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace eng {
 namespace {
@@ -111,6 +121,12 @@ public:
     }
 
 private:
+    // A mesh drawn by a node, with the node's world transform.
+    struct Draw {
+        int mesh;
+        glm::dmat4 transform;
+    };
+
     bool Fail(std::string message) {
         m_error = std::move(message);
         return false;
@@ -141,6 +157,7 @@ private:
         std::vector<Visit> stack;
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, glm::dmat4(1.0)});
         std::vector<char> visited(m_model.nodes.size(), 0);
+        std::vector<Draw> draws;
         while (!stack.empty()) {
             const Visit visit = stack.back();
             stack.pop_back();
@@ -154,9 +171,50 @@ private:
             glm::dmat4 world;
             if (!LocalTransform(node, visit.node, world)) return false;
             world = visit.parent * world;
-            if (node.mesh >= 0 && !DrawMesh(node.mesh, world, mesh)) return false;
+            if (node.mesh >= 0) draws.push_back({node.mesh, world});
             for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) stack.push_back({*it, world});
         }
+        if (!CheckSize(draws)) return false;
+        for (const Draw& draw : draws)
+            if (!DrawMesh(draw.mesh, draw.transform, mesh)) return false;
+        return true;
+    }
+
+    // Counts what the drawn meshes would make, from the accessor counts,
+    // before anything is read or built: a mesh drawn by many nodes counts
+    // each time. Faults in the accessors are left to DrawPrimitive.
+    bool CheckSize(const std::vector<Draw>& draws) {
+        std::size_t triangles = 0, vertices = 0;
+        auto countOf = [&](int accessor) -> std::size_t {
+            return accessor >= 0 && static_cast<std::size_t>(accessor) < m_model.accessors.size()
+                       ? m_model.accessors[static_cast<std::size_t>(accessor)].count
+                       : 0;
+        };
+        for (const auto& draw : draws) {
+            if (static_cast<std::size_t>(draw.mesh) >= m_model.meshes.size()) continue;
+            for (const tinygltf::Primitive& primitive :
+                 m_model.meshes[static_cast<std::size_t>(draw.mesh)].primitives) {
+                const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
+                if (mode != TINYGLTF_MODE_TRIANGLES && mode != TINYGLTF_MODE_TRIANGLE_STRIP &&
+                    mode != TINYGLTF_MODE_TRIANGLE_FAN)
+                    continue;
+                const auto position = primitive.attributes.find("POSITION");
+                const std::size_t vertexCount = position == primitive.attributes.end() ? 0 : countOf(position->second);
+                const std::size_t corners = primitive.indices >= 0 ? countOf(primitive.indices) : vertexCount;
+                const std::size_t made =
+                    mode == TINYGLTF_MODE_TRIANGLES ? corners / 3 : (corners >= 3 ? corners - 2 : 0);
+                vertices = std::min(vertices + std::min(vertexCount, kMaxModelVertices + 1), kMaxModelVertices + 1);
+                triangles = std::min(triangles + std::min(made, kMaxModelTriangles + 1), kMaxModelTriangles + 1);
+            }
+        }
+        if (triangles > kMaxModelTriangles)
+            return Fail("has over " + std::to_string(kMaxModelTriangles) +
+                        " triangles in its drawn meshes; models over " + std::to_string(kMaxModelTriangles) +
+                        " triangles are refused: simplify it");
+        if (vertices > kMaxModelVertices)
+            return Fail("has over " + std::to_string(kMaxModelVertices) +
+                        " vertices in its drawn meshes; models over " + std::to_string(kMaxModelVertices) +
+                        " vertices are refused: simplify it");
         return true;
     }
 
@@ -412,13 +470,213 @@ bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
     return true;
 }
 
-bool LoadGltf(const fs::path& file, bool binary, Mesh& mesh, std::vector<std::string>& warnings, std::string& error) {
+std::string ErrnoText(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+// Reads a whole file that must be a regular one. It is opened without
+// blocking, so a pipe put in place of a file is refused at once instead of
+// waiting for a writer that never comes.
+template <class Bytes>
+bool ReadRegularFile(const std::string& path, Bytes& out, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot be opened: " + ErrnoText(errno);
+        return false;
+    }
+    struct stat info {};
+    bool ok = false;
+    if (::fstat(fd, &info) != 0) {
+        error = "cannot be read: " + ErrnoText(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        error = "is a directory, not a file";
+    } else if (!S_ISREG(info.st_mode)) {
+        error = "is not a regular file (a pipe, socket or device): give the path of a saved file";
+    } else if (static_cast<std::uint64_t>(info.st_size) > kMaxModelFileBytes) {
+        error = "is " + std::to_string(info.st_size) + " bytes; files over " + std::to_string(kMaxModelFileBytes) +
+                " bytes are refused (a puzzle model is far smaller)";
+    } else {
+        out.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        ok = true;
+        while (done < out.size()) {
+            const ssize_t got = ::read(fd, reinterpret_cast<char*>(out.data()) + done, out.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                error = "cannot be read: " + ErrnoText(errno);
+                ok = false;
+                break;
+            }
+            if (got == 0) break; // shrank while we read
+            done += static_cast<std::size_t>(got);
+        }
+        out.resize(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Model text must be UTF-8 (or plain ASCII): parsers read it byte by byte,
+// and UTF-16 looks like text with a NUL after every letter.
+bool CheckText(std::string_view text, std::string& error) {
+    const bool utf16 = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+    if (utf16 || text.find('\0') != std::string_view::npos) {
+        error = std::string(utf16 ? "is UTF-16 text" : "contains NUL bytes (UTF-16 text, or not text at all)") +
+                ": save it as UTF-8 or ASCII text";
+        return false;
+    }
+    return true;
+}
+
+std::string_view WithoutUtf8Bom(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
+// The offset at which `json` first opens a level deeper than `limit`,
+// outside strings; npos when it never does.
+std::size_t TooDeepAt(std::string_view json, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t k = 0; k < json.size(); ++k) {
+        const char c = json[k];
+        if (inString) {
+            if (c == '\\')
+                ++k;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return k;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Extensions that change only materials, textures or lights, which a puzzle
+// model does not use: a file requiring them still has plain geometry.
+bool IgnorableExtension(const std::string& name) {
+    for (const char* prefix : {"KHR_materials_", "KHR_texture_", "EXT_texture_", "KHR_lights_"})
+        if (name.starts_with(prefix)) return true;
+    return false;
+}
+
+// Looks at a glTF document before tinygltf does, for what it would crash on
+// or misreport: deep nesting, glTF 1.0, required extensions.
+bool CheckGltfJson(std::string_view text, std::string& error) {
+    if (!CheckText(text, error)) return false;
+    text = WithoutUtf8Bom(text);
+    if (const std::size_t at = TooDeepAt(text, kMaxModelJsonDepth); at != std::string_view::npos) {
+        error = "its JSON nests deeper than " + std::to_string(kMaxModelJsonDepth) + " levels (at byte " +
+                std::to_string(at) + "); no model needs that, so the file is refused";
+        return false;
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("is not valid JSON: ") + e.what();
+        return false;
+    }
+    if (!doc.is_object()) {
+        error = "is not a glTF document (its JSON is not an object)";
+        return false;
+    }
+    const auto asset = doc.find("asset");
+    std::string version;
+    if (asset != doc.end() && asset->is_object()) {
+        const auto found = asset->find("version");
+        if (found != asset->end() && found->is_string()) version = found->get<std::string>();
+    }
+    const auto meshes = doc.find("meshes");
+    if (version.empty() && meshes != doc.end() && meshes->is_object()) version = "1.0"; // 1.0 keyed objects by id
+    if (!version.empty() && !version.starts_with("2.")) {
+        error = "is glTF " + version + ", which is not supported: convert it to glTF 2.0";
+        return false;
+    }
+    const auto required = doc.find("extensionsRequired");
+    if (required != doc.end() && required->is_array())
+        for (const nlohmann::json& extension : *required) {
+            if (!extension.is_string()) continue;
+            const std::string name = extension.get<std::string>();
+            if (IgnorableExtension(name)) continue;
+            error = "requires the glTF extension " + name + ", which is not supported: export the model without it" +
+                    (name.find("compression") != std::string::npos ? " (turn mesh compression off)" : "");
+            return false;
+        }
+    return true;
+}
+
+std::uint32_t ReadLittle32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(b)]);
+    return v;
+}
+
+// The binary header, and the JSON chunk through CheckGltfJson.
+bool CheckGlb(std::string_view bytes, std::string& error) {
+    if (bytes.size() < 12 || !bytes.starts_with("glTF")) {
+        error = "is not a glTF binary (it does not start with the glTF header)";
+        return false;
+    }
+    const std::uint32_t version = ReadLittle32(bytes, 4);
+    if (version != 2) {
+        error = (version == 1 ? std::string("is a glTF 1.0 binary")
+                              : "is a glTF binary of version " + std::to_string(version)) +
+                ", which is not supported: convert it to glTF 2.0";
+        return false;
+    }
+    constexpr std::uint32_t kJsonChunk = 0x4E4F534A;
+    if (bytes.size() >= 20 && ReadLittle32(bytes, 16) == kJsonChunk) {
+        const std::uint64_t length = ReadLittle32(bytes, 12);
+        if (20 + length <= bytes.size())
+            return CheckGltfJson(bytes.substr(20, static_cast<std::size_t>(length)), error);
+    }
+    return true; // tinygltf names the fault in the layout
+}
+
+// tinygltf's file access, through ReadRegularFile; none at all for a model
+// loaded from memory.
+struct FileAccess {
+    bool allowed = true;
+};
+
+bool AnyPathExists(const std::string& path, void* user) {
+    if (!static_cast<FileAccess*>(user)->allowed) return true; // refused with a reason when read
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::string PathAsIs(const std::string& path, void*) { return path; }
+
+bool ReadBufferFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    std::string error = "files are not read when a model is loaded from memory";
+    if (static_cast<FileAccess*>(user)->allowed && ReadRegularFile(path, *out, error)) return true;
+    if (err) *err = error;
+    return false;
+}
+
+bool WriteNoFile(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err = "the loader writes no files";
+    return false;
+}
+
+bool LoadGltf(std::string_view bytes, bool binary, const fs::path* baseDir, Mesh& mesh,
+              std::vector<std::string>& warnings, std::string& error) {
+    if (!(binary ? CheckGlb(bytes, error) : CheckGltfJson(bytes, error))) return false;
+    if (!binary) bytes = WithoutUtf8Bom(bytes);
+    FileAccess access{baseDir != nullptr};
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&SkipImage, nullptr);
+    loader.SetFsCallbacks({&AnyPathExists, &PathAsIs, &ReadBufferFile, &WriteNoFile, &access});
     tinygltf::Model model;
     std::string gltfError, gltfWarning;
-    const bool parsed = binary ? loader.LoadBinaryFromFile(&model, &gltfError, &gltfWarning, file.string())
-                               : loader.LoadASCIIFromFile(&model, &gltfError, &gltfWarning, file.string());
+    const std::string base = baseDir ? baseDir->string() : std::string();
+    const bool parsed = binary ? loader.LoadBinaryFromMemory(&model, &gltfError, &gltfWarning,
+                                                             reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                             static_cast<unsigned int>(bytes.size()), base)
+                               : loader.LoadASCIIFromString(&model, &gltfError, &gltfWarning, bytes.data(),
+                                                            static_cast<unsigned int>(bytes.size()), base);
     if (!Trim(gltfWarning).empty()) warnings.push_back(Trim(gltfWarning));
     if (!parsed) {
         error = Trim(gltfError).empty() ? "not a valid glTF file" : Trim(gltfError);
@@ -427,54 +685,107 @@ bool LoadGltf(const fs::path& file, bool binary, Mesh& mesh, std::vector<std::st
     return GltfReader(model, warnings).Read(mesh, error);
 }
 
-bool LoadObj(const fs::path& file, Mesh& mesh, std::vector<std::string>& warnings, std::string& error) {
-    tinyobj::ObjReaderConfig config;
-    config.triangulate = true;
-    config.vertex_color = false;
-    config.mtl_search_path = file.parent_path().string();
-    tinyobj::ObjReader reader;
-    const bool parsed = reader.ParseFromFile(file.string(), config);
-    if (!Trim(reader.Warning()).empty()) warnings.push_back(Trim(reader.Warning()));
+// What the OBJ parser hands over, face by face; faces are triangulated once
+// every vertex is known (an OBJ may name a vertex before it is defined).
+struct ObjParse {
+    std::vector<glm::vec3> positions;
+    std::vector<std::uint32_t> corners; // every face's, 0-based
+    std::vector<std::uint32_t> faceSizes;
+    std::size_t vertexCount = 0;
+    std::size_t triangleCount = 0;
+    std::size_t faceCount = 0;
+    std::string error; // the first fault
+    // Past a limit nothing more is kept; counting goes on for the message.
+    bool TooBig() const { return vertexCount > kMaxModelVertices || triangleCount > kMaxModelTriangles; }
+
+    static void Vertex(void* user, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z, tinyobj::real_t) {
+        auto& self = *static_cast<ObjParse*>(user);
+        ++self.vertexCount;
+        if (!self.TooBig()) self.positions.emplace_back(x, y, z);
+    }
+
+    static void Face(void* user, tinyobj::index_t* indices, int count) {
+        auto& self = *static_cast<ObjParse*>(user);
+        ++self.faceCount;
+        if (count < 3) return;
+        self.triangleCount += static_cast<std::size_t>(count) - 2;
+        if (self.TooBig() || !self.error.empty()) return;
+        for (int k = 0; k < count; ++k) {
+            const long long raw = indices[k].vertex_index;
+            const long long index = raw > 0 ? raw - 1 : static_cast<long long>(self.vertexCount) + raw;
+            if (raw == 0 || index < 0 || index > std::numeric_limits<std::uint32_t>::max()) {
+                self.error = "face " + std::to_string(self.faceCount) + " names vertex " + std::to_string(raw) +
+                             ", which does not exist (OBJ counts vertices from 1, or back from -1)";
+                return;
+            }
+            self.corners.push_back(static_cast<std::uint32_t>(index));
+        }
+        self.faceSizes.push_back(static_cast<std::uint32_t>(count));
+    }
+
+    static void Material(void*, const char*, int) {}
+};
+
+// Reads straight from the bytes already in memory.
+class TextStreamBuffer : public std::streambuf {
+public:
+    explicit TextStreamBuffer(std::string_view text) {
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
+
+bool LoadObj(std::string_view bytes, Mesh& mesh, std::vector<std::string>& warnings, std::string& error) {
+    if (!CheckText(bytes, error)) return false;
+    bytes = WithoutUtf8Bom(bytes);
+    ObjParse parse;
+    tinyobj::callback_t callbacks;
+    callbacks.vertex_cb = &ObjParse::Vertex;
+    callbacks.index_cb = &ObjParse::Face;
+    callbacks.usemtl_cb = &ObjParse::Material;
+    TextStreamBuffer buffer(bytes);
+    std::istream stream(&buffer);
+    std::string objWarning, objError;
+    // No material reader: materials are not used, so the library is never opened.
+    const bool parsed = tinyobj::LoadObjWithCallback(stream, callbacks, &parse, nullptr, &objWarning, &objError);
+    if (!Trim(objWarning).empty()) warnings.push_back(Trim(objWarning));
     if (!parsed) {
-        error = Trim(reader.Error()).empty() ? "not a valid OBJ file" : Trim(reader.Error());
+        error = Trim(objError).empty() ? "not a valid OBJ file" : Trim(objError);
         return false;
     }
-    const std::vector<tinyobj::real_t>& coords = reader.GetAttrib().vertices;
-    const std::size_t vertexCount = coords.size() / 3;
-    if (vertexCount > std::numeric_limits<std::uint32_t>::max()) {
-        error = "too many vertices";
+    if (parse.triangleCount > kMaxModelTriangles) {
+        error = "has " + std::to_string(parse.triangleCount) + " triangles; models over " +
+                std::to_string(kMaxModelTriangles) + " triangles are refused: simplify it";
         return false;
     }
-    mesh.positions.resize(vertexCount);
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        mesh.positions[v] = glm::vec3(coords[3 * v], coords[3 * v + 1], coords[3 * v + 2]);
-        if (!Finite(mesh.positions[v])) {
+    if (parse.vertexCount > kMaxModelVertices) {
+        error = "has " + std::to_string(parse.vertexCount) + " vertices; models over " +
+                std::to_string(kMaxModelVertices) + " vertices are refused: simplify it";
+        return false;
+    }
+    if (!parse.error.empty()) {
+        error = parse.error;
+        return false;
+    }
+    for (std::size_t v = 0; v < parse.positions.size(); ++v)
+        if (!Finite(parse.positions[v])) {
             error = "vertex " + std::to_string(v + 1) + " has a NaN or infinite coordinate";
             return false;
         }
-    }
-    for (const tinyobj::shape_t& shape : reader.GetShapes()) {
-        const std::vector<tinyobj::index_t>& corners = shape.mesh.indices;
-        std::size_t at = 0;
-        for (const unsigned int faceSize : shape.mesh.num_face_vertices) {
-            if (at + faceSize > corners.size()) {
-                error = "shape '" + shape.name + "' has faces past the end of its index list";
+    const std::size_t vertexCount = parse.positions.size();
+    mesh.positions = std::move(parse.positions);
+    mesh.indices.reserve(3 * parse.triangleCount);
+    std::size_t at = 0;
+    for (std::size_t f = 0; f < parse.faceSizes.size(); ++f) {
+        const std::span<const std::uint32_t> corners(parse.corners.data() + at, parse.faceSizes[f]);
+        at += corners.size();
+        for (const std::uint32_t v : corners)
+            if (v >= vertexCount) {
+                error = "a face names vertex " + std::to_string(v + 1) + ", which does not exist (there are " +
+                        std::to_string(vertexCount) + ")";
                 return false;
             }
-            for (std::size_t k = at; k < at + faceSize; ++k) {
-                const int v = corners[k].vertex_index;
-                if (v < 0 || static_cast<std::size_t>(v) >= vertexCount) {
-                    error = "a face of shape '" + shape.name + "' names vertex " + std::to_string(v + 1) +
-                            ", which does not exist (there are " + std::to_string(vertexCount) + ")";
-                    return false;
-                }
-            }
-            for (std::size_t k = 1; k + 1 < faceSize; ++k)
-                mesh.indices.insert(mesh.indices.end(), {static_cast<std::uint32_t>(corners[at].vertex_index),
-                                                         static_cast<std::uint32_t>(corners[at + k].vertex_index),
-                                                         static_cast<std::uint32_t>(corners[at + k + 1].vertex_index)});
-            at += faceSize;
-        }
+        TriangulatePolygon(mesh.positions, corners, mesh.indices);
     }
     if (mesh.positions.empty()) {
         error = "empty mesh: no vertices";
@@ -487,42 +798,58 @@ bool LoadObj(const fs::path& file, Mesh& mesh, std::vector<std::string>& warning
     return true;
 }
 
-} // namespace
-
-ModelLoadResult LoadModel(const fs::path& file) {
+ModelLoadResult Load(std::string_view bytes, ModelFormat format, const std::string& name, const fs::path* baseDir,
+                     const std::string& fallbackName) {
     ModelLoadResult result;
-    const std::string name = file.string();
-    auto fail = [&](const std::string& message) {
-        result.mesh.reset();
-        result.error = name + ": " + message;
-        return std::move(result);
-    };
-    const std::string extension = Lower(file.extension().string());
-    if (extension != ".gltf" && extension != ".glb" && extension != ".obj")
-        return fail("unknown model file extension '" + file.extension().string() + "' (expected .gltf, .glb or .obj)");
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return fail("no such file");
-    if (fs::is_directory(file, ec)) return fail("is a directory, not a model file");
-    if (!std::ifstream(file, std::ios::binary).good()) return fail("cannot be read");
-
     Mesh mesh;
     std::vector<std::string> warnings;
     std::string error;
     bool loaded = false;
     try {
-        loaded = extension == ".obj" ? LoadObj(file, mesh, warnings, error)
-                                     : LoadGltf(file, extension == ".glb", mesh, warnings, error);
+        loaded = format == ModelFormat::Obj
+                     ? LoadObj(bytes, mesh, warnings, error)
+                     : LoadGltf(bytes, format == ModelFormat::Glb, baseDir, mesh, warnings, error);
     } catch (const std::exception& e) {
         error = std::string("cannot be loaded: ") + e.what();
     } catch (...) {
         error = "cannot be loaded";
     }
     for (std::string& warning : warnings) result.warnings.push_back(name + ": " + warning);
-    if (!loaded) return fail(error);
-    if (mesh.name.empty()) mesh.name = file.stem().string();
+    if (!loaded) {
+        result.error = name + ": " + error;
+        return result;
+    }
+    if (mesh.name.empty()) mesh.name = fallbackName;
     mesh.MarkChanged();
     result.mesh = std::move(mesh);
     return result;
+}
+
+} // namespace
+
+ModelLoadResult LoadModel(const fs::path& file) {
+    const std::string name = file.string();
+    auto fail = [&](const std::string& message) {
+        ModelLoadResult result;
+        result.error = name + ": " + message;
+        return result;
+    };
+    const std::string extension = Lower(file.extension().string());
+    if (extension != ".gltf" && extension != ".glb" && extension != ".obj")
+        return fail("unknown model file extension '" + file.extension().string() + "' (expected .gltf, .glb or .obj)");
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return fail("no such file");
+    std::string bytes, error;
+    if (!ReadRegularFile(name, bytes, error)) return fail(error);
+    const ModelFormat format = extension == ".obj"   ? ModelFormat::Obj
+                               : extension == ".glb" ? ModelFormat::Glb
+                                                     : ModelFormat::Gltf;
+    const fs::path baseDir = file.parent_path();
+    return Load(bytes, format, name, &baseDir, file.stem().string());
+}
+
+ModelLoadResult LoadModelFromMemory(std::string_view bytes, ModelFormat format, const std::string& name) {
+    return Load(bytes, format, name, nullptr, fs::path(name).stem().string());
 }
 
 bool SaveGltf(const Mesh& mesh, const fs::path& file, std::string* error) {

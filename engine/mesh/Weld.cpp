@@ -443,6 +443,24 @@ std::vector<DuplicateTriangle> FindDuplicateTriangles(const Mesh& mesh) {
     return duplicates;
 }
 
+std::size_t DropDuplicateTriangles(Mesh& mesh) {
+    const std::vector<DuplicateTriangle> duplicates = FindDuplicateTriangles(mesh);
+    if (duplicates.empty()) return 0;
+    std::vector<char> drop(mesh.TriangleCount(), 0);
+    for (const DuplicateTriangle& d : duplicates) drop[d.duplicate] = 1;
+    std::vector<std::uint32_t>& idx = mesh.indices;
+    std::size_t write = 0;
+    for (std::size_t t = 0; t < drop.size(); ++t) {
+        if (drop[t]) continue;
+        for (std::size_t k = 0; k < 3; ++k) idx[write + k] = idx[3 * t + k];
+        write += 3;
+    }
+    idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(write),
+              idx.begin() + static_cast<std::ptrdiff_t>(3 * drop.size()));
+    mesh.MarkChanged();
+    return duplicates.size();
+}
+
 void PrepareGameModel(Mesh& mesh, std::vector<std::string>& warnings) {
     if (!IsWelded(mesh)) {
         const std::size_t before = mesh.VertexCount();
@@ -475,6 +493,9 @@ void PrepareGameModel(Mesh& mesh, std::vector<std::string>& warnings) {
     if (const std::size_t degenerate = DropDegenerateTriangles(mesh))
         warnings.push_back("dropped " + std::to_string(degenerate) +
                            " degenerate triangles (naming one vertex twice; a puzzle cannot complete them)");
+    if (const std::size_t duplicates = DropDuplicateTriangles(mesh))
+        warnings.push_back("dropped " + std::to_string(duplicates) +
+                           " duplicate triangles (the same three vertices as an earlier triangle)");
     std::vector<char> used(vertexCount, 0);
     for (std::uint32_t index : idx) used[index] = 1;
     if (const auto unused = std::count(used.begin(), used.end(), 0))

@@ -69,11 +69,15 @@ struct DuplicateTriangle {
 };
 // Every later triangle that repeats an earlier one, in triangle order.
 std::vector<DuplicateTriangle> FindDuplicateTriangles(const Mesh& mesh);
+// Removes every later triangle that repeats an earlier one (a puzzle would
+// count it as a face of its own) and returns how many; the first of each
+// stays where it was. Indices past the last whole triangle are kept.
+std::size_t DropDuplicateTriangles(Mesh& mesh);
 
 // Makes a loaded mesh fit to be a puzzle model and says what it changed, in
 // `warnings` (appended): welds it when it is not welded, drops an incomplete
-// trailing triangle and triangles naming no vertex, drops degenerate
-// triangles, and notes vertices that belong to no triangle (kept: they are
+// trailing triangle and triangles naming no vertex, drops degenerate and
+// duplicate triangles (one warning each, with the count), and notes vertices that belong to no triangle (kept: they are
 // still puzzle vertices). A mesh that needs none of this is left untouched.
 void PrepareGameModel(Mesh& mesh, std::vector<std::string>& warnings);
 

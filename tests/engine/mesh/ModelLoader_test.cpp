@@ -12,9 +12,12 @@
 #include <limits>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using eng::LoadModel;
+using eng::LoadModelFromMemory;
 using eng::Mesh;
 using glm::vec3;
 using nlohmann::json;
@@ -494,3 +497,169 @@ TEST(ModelLoader, SaveGltfRefusesUnfitMeshesAndPaths) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+// A binary glTF around `json`, with the given header version.
+std::string Glb(std::string json, std::uint32_t version = 2) {
+    while (json.size() % 4 != 0) json += ' ';
+    std::string out = "glTF";
+    auto put = [&](std::uint32_t v) {
+        for (int b = 0; b < 4; ++b) out += static_cast<char>((v >> (8 * b)) & 0xFF);
+    };
+    put(version);
+    put(static_cast<std::uint32_t>(20 + json.size()));
+    put(static_cast<std::uint32_t>(json.size()));
+    put(version == 1 ? 0 : 0x4E4F534A);
+    return out + json;
+}
+
+std::string Utf16(const std::string& text, bool bom) {
+    std::string out = bom ? "\xFF\xFE" : "";
+    for (char c : text) out += {c, '\0'};
+    return out;
+}
+
+const char* kTriangleObj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+
+} // namespace
+
+TEST(ModelLoader, RefusesFilesItCannotReadWithTheReasonAndTheFix) {
+    mesh_test::TempDir dir;
+    const std::string deep = Nested(15'000);
+    GltfBuilder deepNode = Quad();
+    deepNode.doc["nodes"][0]["extensions"] = {{"VENDOR_deep", "@"}};
+    std::string deepNodeText = deepNode.Text();
+    deepNodeText.replace(deepNodeText.find("\"@\""), 3, deep);
+    GltfBuilder draco = Quad();
+    draco.doc["extensionsRequired"] = {"KHR_materials_unlit", "KHR_draco_mesh_compression"};
+    draco.doc["extensionsUsed"] = draco.doc["extensionsRequired"];
+    const std::string version1 = R"({"asset": {"version": "1.0"}, "meshes": {"box": {"primitives": []}}})";
+    std::string bigObj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf";
+    for (int k = 0; k < 1'000'003; ++k) bigObj += k % 3 == 0 ? " 1" : k % 3 == 1 ? " 2" : " 3";
+    GltfBuilder bigGltf; // three million zero positions, claimed in a few bytes
+    const std::uint32_t pad = 0;
+    bigGltf.View(&pad, sizeof pad);
+    bigGltf.AddMesh({GltfBuilder::Primitive(bigGltf.Accessor(-1, kFloat, "VEC3", 3'000'003))});
+    bigGltf.Scene({bigGltf.Node({{"mesh", 0}})});
+    GltfBuilder folderBuffer = Quad();
+    folderBuffer.doc["buffers"] = json::array({{{"byteLength", 60}, {"uri", "folder.bin"}}});
+    std::filesystem::create_directories(dir / "folder.bin");
+    GltfBuilder pipeBuffer = Quad();
+    pipeBuffer.doc["buffers"] = json::array({{{"byteLength", 60}, {"uri", "pipe.bin"}}});
+    ASSERT_EQ(::mkfifo((dir / "pipe.bin").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.gltf").c_str(), 0600), 0);
+
+    const struct {
+        const char* name;
+        std::string content; // not written when empty: the file is made above
+        const char* expected;
+    } cases[] = {
+        {"deep extras.gltf", R"({"asset": {"version": "2.0"}, "extras": )" + deep + "}", "nests deeper than 64 levels"},
+        {"deep extensions.gltf", deepNodeText, "nests deeper than 64 levels"},
+        {"deep.glb", Glb(R"({"asset": {"version": "2.0"}, "extras": )" + deep + "}"), "nests deeper than 64 levels"},
+        {"version 1.gltf", version1, "glTF 1.0, which is not supported: convert it to glTF 2.0"},
+        {"version 1.glb", Glb(version1, 1), "glTF 1.0 binary, which is not supported: convert it to glTF 2.0"},
+        {"compressed.gltf", draco.Text(),
+         "requires the glTF extension KHR_draco_mesh_compression, which is not supported"},
+        {"utf16 bom.obj", Utf16(kTriangleObj, true), "UTF-16 text: save it as UTF-8 or ASCII"},
+        {"utf16.obj", Utf16(kTriangleObj, false), "NUL bytes (UTF-16 text, or not text at all)"},
+        {"folder buffer.gltf", folderBuffer.Text(), "is a directory"},
+        {"pipe buffer.gltf", pipeBuffer.Text(), "not a regular file"},
+        {"pipe.gltf", "", "not a regular file"},
+        {"big.obj", bigObj, "has 1000001 triangles; models over 1000000 triangles are refused"},
+        {"big.gltf", bigGltf.Text(), "models over 1000000 triangles are refused"},
+    };
+    for (const auto& c : cases) {
+        const auto file = c.content.empty() ? dir / c.name : dir.Write(c.name, c.content);
+        const auto result = LoadModel(file);
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error.rfind(file.string() + ": ", 0), 0u) << c.name << ": " << result.error;
+        EXPECT_NE(result.error.find(c.expected), std::string::npos) << c.name << ": " << result.error;
+    }
+}
+
+TEST(ModelLoader, ReadsWhatOnlyLooksUnusual) {
+    mesh_test::TempDir dir;
+    // Brackets inside strings are not nesting; material-only extensions do
+    // not change the geometry; the material library is never opened, so a
+    // pipe in its place cannot block the load.
+    GltfBuilder bracketName = Quad();
+    bracketName.doc["meshes"][0]["name"] = Nested(100);
+    GltfBuilder unlit = Quad();
+    unlit.doc["extensionsRequired"] = {"KHR_materials_unlit", "KHR_texture_transform"};
+    unlit.doc["extensionsUsed"] = unlit.doc["extensionsRequired"];
+    ASSERT_EQ(::mkfifo((dir / "pipe.mtl").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"brackets.gltf", bracketName.Text()},
+        {"unlit.gltf", unlit.Text()},
+        {"unlit.glb", Glb(unlit.Text())},
+        {"bom.obj", std::string("\xEF\xBB\xBF") + kTriangleObj},
+        {"materials.obj", std::string("mtllib pipe.mtl\nusemtl red\n") + kTriangleObj},
+    };
+    for (const auto& c : cases) {
+        const auto result = LoadModel(dir.Write(c.name, c.content));
+        ASSERT_TRUE(result) << c.name << ": " << result.error;
+        EXPECT_GE(result.mesh->TriangleCount(), 1u) << c.name;
+        for (const std::string& warning : result.warnings) ADD_FAILURE() << c.name << " warns: " << warning;
+    }
+}
+
+TEST(ModelLoader, ObjPolygonsBecomeTrianglesThatCoverThem) {
+    // A 66-corner star: every corner in some triangle, n - 2 triangles, the
+    // star's area exactly (a fan over a concave polygon overlaps itself).
+    std::string text;
+    double area = 0;
+    const int corners = 66;
+    std::vector<vec3> points;
+    for (int k = 0; k < corners; ++k) {
+        const float a = static_cast<float>(k) * 6.2831853f / corners, r = k % 2 == 0 ? 1.0f : 0.4f;
+        points.push_back({r * std::cos(a), r * std::sin(a), 0});
+        text += "v " + std::to_string(points.back().x) + " " + std::to_string(points.back().y) + " 0\n";
+    }
+    text += "f";
+    for (int k = 1; k <= corners; ++k) text += " " + std::to_string(k);
+    mesh_test::TempDir dir;
+    const auto result = LoadModel(dir.Write("star.obj", text + "\n"));
+    ASSERT_TRUE(result) << result.error;
+    const Mesh& mesh = *result.mesh;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const vec3 p = mesh.positions[k], q = mesh.positions[(k + 1) % points.size()];
+        area += 0.5 * (static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y);
+    }
+    EXPECT_EQ(mesh.TriangleCount(), 64u);
+    std::vector<int> uses(mesh.VertexCount(), 0);
+    double covered = 0;
+    for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
+        const std::uint32_t* i = &mesh.indices[3 * t];
+        for (int k = 0; k < 3; ++k) ++uses[i[k]];
+        const vec3 n =
+            glm::cross(mesh.positions[i[1]] - mesh.positions[i[0]], mesh.positions[i[2]] - mesh.positions[i[0]]);
+        EXPECT_GT(n.z, 0) << "triangle " << t << " winds against the face";
+        covered += std::abs(n.z) / 2;
+    }
+    EXPECT_EQ(std::count(uses.begin(), uses.end(), 0), 0) << "corners left out";
+    EXPECT_NEAR(covered, area, 1e-5);
+}
+
+TEST(ModelLoader, LoadsFromMemoryWithoutTouchingFiles) {
+    GltfBuilder quad = Quad();
+    const auto text = LoadModelFromMemory(quad.Text(), eng::ModelFormat::Gltf, "in/memory.gltf");
+    ExpectMesh(text, kQuad, {0, 1, 2, 0, 2, 3}, "gltf");
+    EXPECT_EQ(text.mesh->name, "quad");
+    const auto obj = LoadModelFromMemory(kTriangleObj, eng::ModelFormat::Obj, "in/memory.obj");
+    ASSERT_TRUE(obj) << obj.error;
+    EXPECT_EQ(obj.mesh->name, "memory");
+
+    quad.doc["buffers"] = json::array({{{"byteLength", 60}, {"uri", "quad.bin"}}});
+    const auto external = LoadModelFromMemory(quad.Text(), eng::ModelFormat::Gltf, "in/memory.gltf");
+    EXPECT_FALSE(external);
+    EXPECT_NE(external.error.find("not read when a model is loaded from memory"), std::string::npos) << external.error;
+}

@@ -228,4 +228,25 @@ TEST(Weld, PrepareGameModelWeldsAndCleansWithWarnings) {
     EXPECT_EQ(fine.indices, eng::MakeCube().indices);
 }
 
+TEST(Weld, PrepareGameModelDropsRepeatedTrianglesWithOneWarning) {
+    // The cube's triangles three times over, as separate corners (so they
+    // repeat only once welded), turned and flipped: still 12 faces to play.
+    const Mesh cube = eng::MakeCube();
+    Mesh model = cube;
+    for (std::size_t t = 0; t < cube.TriangleCount(); ++t) {
+        const std::uint32_t* i = &cube.indices[3 * t];
+        for (const std::uint32_t corner : {i[1], i[2], i[0], i[2], i[1], i[0]}) {
+            model.indices.push_back(static_cast<std::uint32_t>(model.positions.size()));
+            model.positions.push_back(cube.positions[corner]);
+        }
+    }
+    std::vector<std::string> warnings;
+    eng::PrepareGameModel(model, warnings);
+    EXPECT_EQ(model.VertexCount(), 8u);
+    EXPECT_EQ(model.indices, cube.indices) << "the first of each triangle stays, in place";
+    EXPECT_TRUE(eng::FindDuplicateTriangles(model).empty());
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[1].find("dropped 24 duplicate triangles"), std::string::npos) << warnings[1];
+}
+
 } // namespace
