@@ -75,4 +75,94 @@ TEST(Autoplay, ABrokenModelFileIsAClearErrorNotACrash) {
     EXPECT_GE(log.CountContaining(eng::LogLevel::Error, "broken.gltf"), 1);
 }
 
+// Models that load are models that can be finished: awkward but valid
+// geometry, written as a modelling program would, played through on several
+// seeds. (The 100k-triangle case is covered by the touch-geometry test on the
+// full model in tests/mesh_scene and by bench_puzzle_scene: a scripted solve
+// of 150k edges takes millions of frames.)
+std::string Obj(const std::vector<glm::vec3>& v, const std::vector<int>& faces) {
+    std::string out;
+    char line[96];
+    for (const glm::vec3& p : v) {
+        std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", p.x, p.y, p.z);
+        out += line;
+    }
+    for (std::size_t f = 0; f + 2 < faces.size(); f += 3)
+        out += "f " + std::to_string(faces[f] + 1) + " " + std::to_string(faces[f + 1] + 1) + " " +
+               std::to_string(faces[f + 2] + 1) + "\n";
+    return out;
+}
+
+// A flat n x n grid of quads, `cell` metres apart, at height y, offset by x0.
+void Grid(std::vector<glm::vec3>& v, std::vector<int>& f, int n, float cell, float y, float x0 = 0) {
+    const int base = int(v.size());
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) v.push_back({x0 + float(i) * cell, y, float(j) * cell});
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int a = base + i * (n + 1) + j, b = a + 1, c = a + n + 1, d = c + 1;
+            f.insert(f.end(), {a, c, b, b, c, d});
+        }
+}
+
+TEST(Autoplay, EveryAwkwardModelThatLoadsIsFinished) {
+    eng::RecordingLogSink log;
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<glm::vec3> v;
+        std::vector<int> f;
+    };
+    std::vector<Case> cases;
+    // A corner of one triangle 7 mm from the apex of another it shares nothing with.
+    cases.push_back(
+        {"near",
+         {{0, 0, 0}, {0.1f, 0, 0}, {0.05f, 0.08f, 0}, {0.057f, 0.08f, 0}, {0.16f, 0.1f, 0}, {0.11f, 0.18f, 0}},
+         {0, 1, 2, 3, 4, 5}});
+    {
+        // Two sheets folded 3 mm apart: every vertex has a non-neighbour nearer than any edge.
+        Case c{"fold", {}, {}};
+        Grid(c.v, c.f, 3, 0.03f, 0.0f);
+        Grid(c.v, c.f, 3, 0.03f, 0.003f, 0.004f);
+        cases.push_back(std::move(c));
+    }
+    // Slivers: a fan around a centre, every other triangle almost flat.
+    cases.push_back({"slivers",
+                     {{0, 0, 0}, {0.1f, 0, 0}, {0.1f, 0.0008f, 0}, {0, 0.1f, 0}, {-0.0008f, 0.1f, 0}, {-0.1f, 0, 0}},
+                     {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5}});
+    {
+        // A long thin strip: 40 cm by 3 mm.
+        Case c{"long thin", {}, {}};
+        for (int i = 0; i <= 4; ++i) {
+            c.v.push_back({float(i) * 0.1f, 0, 0});
+            c.v.push_back({float(i) * 0.1f, 0.003f, 0});
+        }
+        for (int i = 0; i < 4; ++i)
+            c.f.insert(c.f.end(), {2 * i, 2 * i + 2, 2 * i + 1, 2 * i + 1, 2 * i + 2, 2 * i + 3});
+        cases.push_back(std::move(c));
+    }
+    {
+        // A cube with two faces given twice (the loader drops the repeats).
+        const eng::Mesh cube = eng::MakeCube();
+        Case c{"duplicated faces", cube.positions, std::vector<int>(cube.indices.begin(), cube.indices.end())};
+        c.f.insert(c.f.end(), c.f.begin(), c.f.begin() + 6);
+        cases.push_back(std::move(c));
+    }
+    {
+        Case c{"coplanar", {}, {}};
+        Grid(c.v, c.f, 4, 0.05f, 0.0f);
+        cases.push_back(std::move(c));
+    }
+    for (const Case& c : cases) {
+        const fs::path model = dir.Write(std::string(c.name) + ".obj", Obj(c.v, c.f));
+        for (const char* seed : {"1", "2", "3"}) {
+            testing::internal::CaptureStdout();
+            const int status = app::Main({"--headless", "--autoplay", "--model", model.string(), "--seed", seed,
+                                          "--data-dir", (dir.Path() / "data").string()});
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(status, 0) << c.name << " seed " << seed << ": " << LastLine(out, "complete: ");
+        }
+    }
+}
+
 } // namespace

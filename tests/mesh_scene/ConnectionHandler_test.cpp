@@ -1,21 +1,14 @@
 // The connection handler in the real puzzle scene, driven through the
 // scripted controllers: moves and button presses only.
 #include "analytics/SO_AllData.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/mesh/MeshGenerators.h"
 #include "engine/render/LineRenderer.h"
-#include "menu/SO_SceneObject.h"
-#include "menu/SO_SceneStarter.h"
 #include "mesh_scene/Mesh_ControllerConnectionHandler.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/SO_MeshState.h"
-#include "scenes/MainScene.h"
-#include "scenes/Scenes.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/PuzzleScene.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -24,27 +17,13 @@ using eng::XrButton;
 using eng::XrNode;
 
 struct Scene {
-    eng::AssetDatabase assets;
-    testing_support::TestWorld t;
-    SO_MeshState* state = nullptr;
+    testing_support::PuzzleScene puzzle;
+    testing_support::TestWorld& t = puzzle.t;
+    SO_MeshState* state = puzzle.state;
     Mesh_ControllerConnectionHandler* right = nullptr;
-    Vorn::Analytics::SO_AllData* data = nullptr;
+    Vorn::Analytics::SO_AllData* data = puzzle.assets.Find<Vorn::Analytics::SO_AllData>("AllData");
 
-    explicit Scene(eng::Mesh mesh) {
-        scenes::RegisterAssetTypes(assets);
-        const char* dir = std::getenv("PELMORA_ASSETS");
-        assets.LoadDirectory(dir ? dir : "assets");
-        auto* starter = assets.Find<Vorn::Menu::SO_SceneStarter>("SceneStarter");
-        if (!starter) starter = &assets.Create<Vorn::Menu::SO_SceneStarter>("SceneStarter");
-        auto& object = assets.Create<Vorn::Menu::SO_SceneObject>("test object");
-        object.MeshObject = std::make_shared<eng::Mesh>(std::move(mesh));
-        starter->SceneObject = &object;
-        starter->IsTutorial = false;
-        state = assets.Find<SO_MeshState>("MeshState");
-        data = assets.Find<Vorn::Analytics::SO_AllData>("AllData");
-        t.world.RegisterScene("Main", [this](eng::Scene& s) { scenes::BuildMainScene(s, assets); });
-        t.world.LoadScene("Main");
-        t.Frame();
+    explicit Scene(eng::Mesh mesh) : puzzle(std::move(mesh)) {
         for (auto* h : t.world.FindObjectsOfType<Mesh_ControllerConnectionHandler>())
             if (h->_hand == XrNode::RightHand) right = h;
         Away();
@@ -165,6 +144,41 @@ TEST(ConnectionHandler, PressingOnAFullVertexDoesNotStartALine) {
     EXPECT_EQ(s.Impulses(0.8f, 0.01f), 0) << "no line starts from a full vertex";
     EXPECT_FALSE(s.right->_lineRend->visible);
     EXPECT_FALSE(s.right->_inVertex);
+}
+
+TEST(ConnectionHandler, OfTwoVerticesInReachTheNearerIsTouchedWhicheverCameFirst) {
+    // Vertex 3 shares no edge with vertex 2 and sits 7 mm from it.
+    eng::Mesh m;
+    m.positions = {{0, 0, 0}, {0.1f, 0, 0}, {0.05f, 0.08f, 0}, {0.057f, 0.08f, 0}, {0.16f, 0.1f, 0}, {0.11f, 0.18f, 0}};
+    m.indices = {0, 1, 2, 3, 4, 5};
+    Scene s(std::move(m));
+    const glm::vec3 a = s.At(2), b = s.At(3);
+    struct Case {
+        float along; // from vertex 2 to vertex 3
+        std::size_t inReach;
+        int touched;
+    };
+    // Vertices enter in id order within a step: 2 before 3.
+    const Case cases[] = {{0.0f, 1, 2}, {1.0f, 1, 3}, {0.4f, 2, 2}, {0.6f, 2, 3}};
+    for (const Case& c : cases) {
+        s.Move(glm::mix(a, b, c.along));
+        EXPECT_EQ(s.right->_listOfVerticesInColider.size(), c.inReach) << c.along;
+        Mesh_VertexData* touched = s.right->_vertexInCollider.get();
+        EXPECT_EQ(touched ? touched->VertexID : -1, c.touched) << c.along;
+        s.Away();
+        EXPECT_TRUE(s.right->_listOfVerticesInColider.empty());
+    }
+    // A line drawn from between them starts at the nearer, and leaving the
+    // other one on the way draws nothing to it.
+    s.Move(glm::mix(a, b, 0.6f));
+    s.Button(XrButton::Trigger, true);
+    s.Away();
+    s.Move(s.At(4));
+    s.Button(XrButton::Trigger, false);
+    EXPECT_TRUE(s.Joined(3, 4));
+    EXPECT_TRUE(s.state->Vertexes[2]->FalseConnections.empty());
+    EXPECT_TRUE(s.state->Vertexes[2]->TrueConnections.empty());
+    EXPECT_EQ(s.state->Lines.Count(), 1u);
 }
 
 } // namespace
