@@ -41,13 +41,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+private:
+    friend class World;
     // The World calls these at the start of a physics step: for a volume
     // that appeared since the last step, and when the object moved or changed
     // layer.
     void AddPendingVolume();
     void SyncToPhysics();
-
-private:
     void AddVolume();
     void RemoveVolume();
 

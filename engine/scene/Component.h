@@ -1,26 +1,33 @@
 #pragma once
-// Behaviour attached to a GameObject.
+// Behaviour attached to a GameObject. The World calls the hooks below, on
+// the main thread, one at a time (empty by default). A component is live
+// when it is enabled and created on an active object of a running scene;
+// templates and scenes still being built are never live. Frame steps are
+// numbered as in World.h.
 //
-// Lifecycle, as driven by the World (all on the main thread, one at a time):
-// - OnCreate: once, when the component first finds itself on an object that is
-//   active in a loaded scene: right after the scene's set-up function for
-//   objects built there (every creation step of a scene runs before any start
-//   step), at once for components added or cloned into a running scene, or
-//   when an inactive object is first activated. Find siblings here.
-// - OnEnable: after OnCreate, and each time the component becomes enabled on an
-//   active object again.
-// - OnStart: once, before the component's first OnUpdate, and only once it is
-//   enabled on an active object.
-// - OnPhysicsStep: every fixed physics step, before trigger notifications.
-// - OnTriggerEnter / OnTriggerLeave: from the physics step, when a trigger
-//   volume of this object starts or stops overlapping another volume (see
-//   Collider.h for what fires when).
-// - OnUpdate: every frame; OnLateUpdate: every frame after every OnUpdate,
-//   every tween and every routine of the frame.
-// - OnDisable: when the component is disabled, its object deactivated, or
-//   before OnDestroy when its object is destroyed or its scene unloaded.
-// - OnDestroy: once, at the end of the frame in which it was destroyed, if
-//   OnCreate had run.
+// - OnCreate: once, the first time its object is active in a running scene,
+//   even if the component is disabled. For a scene's set-up function: after
+//   it returns, every OnCreate of the scene before any OnStart. For Add or
+//   Clone on a running scene: within the call (after Add's configure step;
+//   every component of a clone exists before its first OnCreate). Otherwise
+//   when its object is first activated. Find siblings here.
+// - OnEnable: right after OnCreate if enabled; then each time it becomes live
+//   again (SetEnabled(true), its object activated).
+// - OnStart: once, before its first OnUpdate: at step 4 of the first frame
+//   that reaches step 4 with it live.
+// - OnPhysicsStep: at each fixed physics step (none or several a frame, step
+//   3) on live, started components, before that step's trigger notifications.
+// - OnTriggerEnter / OnTriggerLeave(other): to every live component of an
+//   object whose volume began or ended an overlap, during a physics step; a
+//   leave also comes at once when the other volume goes (see Collider.h).
+// - OnUpdate: once a frame (step 5) on live, started components, in the order
+//   they were added. OnLateUpdate: likewise at step 8, after every OnUpdate,
+//   tween and routine of the frame.
+// - OnDisable: each time it stops being live: disabled, its object
+//   deactivated, or before OnDestroy when it, its object or its scene goes.
+// - OnDestroy: once, if OnCreate ran: right after that OnDisable at the end of
+//   the frame it (or its object) was destroyed in, or when its scene is
+//   unloaded or the World goes. An object's whole tree gets OnDisable first.
 // A disabled component gets no updates and no trigger notifications, but keeps
 // its routines; deactivating the object or destroying the component ends them.
 // Constructors only set defaults: they run before the component has an owner.
@@ -87,6 +94,7 @@ private:
     bool m_live = false; // OnEnable delivered, OnDisable not yet
     bool m_destroyPending = false;
     bool m_destroyed = false;                      // OnDestroy delivered
+    bool m_configuring = false;                    // inside Add's configure step: no hooks yet
     std::vector<RoutineHandle> m_routines;         // may hold finished ones; pruned on start
     std::uint32_t m_hookSlot[3] = {~0u, ~0u, ~0u}; // place in the World's update, late and physics lists
 };

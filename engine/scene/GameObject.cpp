@@ -211,7 +211,12 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint
     c.m_owner = this;
     c.m_hooks = hooks;
     c.m_cloner = cloner;
+    c.m_configuring = true;
     m_components.push_back(std::move(component));
+}
+
+void GameObject::BringToLife(Component& c) {
+    c.m_configuring = false;
     if (!m_template) GetWorld().OnComponentAttached(c);
 }
 

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -85,8 +86,24 @@ public:
     glm::vec3 TransformDirection(glm::vec3 local) const { return Rotation() * local; }
 
     // Components
+    // Adds a T made from `args`. On an active object of a running scene it
+    // comes alive within this call: OnCreate, then OnEnable (OnStart and the
+    // first OnUpdate come with the next frame). During a scene's set-up
+    // function it waits until the whole scene is built; on an inactive
+    // object until the object is activated; on a template it never does (its
+    // clones do).
     template <class T, class... Args>
     T& Add(Args&&... args);
+    // Adds a default-made T and hands it to `configure` before it can come
+    // alive, so OnCreate and OnEnable see what the step set:
+    //     auto& l = o.Add<GameEventListener>([&](GameEventListener& l) { l.Event = e; });
+    // During the step the component is on its object already (Owner() works,
+    // Get<T> finds it) but gets no hook. When the step returns it comes alive
+    // as above, as the step left it: disabled, it gets OnCreate only; on an
+    // object the step deactivated, it waits for activation; destroyed, it
+    // gets no hook at all and goes at the end of the frame.
+    template <class T, class Configure>
+    requires std::invocable<Configure&, T&> T& Add(Configure&& configure);
     template <class T>
     T* Get() const;
     template <class T>
@@ -95,16 +112,19 @@ public:
     std::vector<T*> GetAllInChildren(bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
 
-    // Called by the World when the transform of a watched object changes.
-    void SetTransformWatched(bool watched) { m_transformWatched = watched; }
-
 private:
     friend class Scene;
     friend class World;
     friend class Component;
 
     GameObject(Scene& scene, std::string name);
+    template <class T, class Configure>
+    T& Attach(std::unique_ptr<T> component, Configure& configure);
+    // Puts the component on this object, inert until BringToLife.
     void AttachComponent(std::unique_ptr<Component> component, std::uint8_t hooks, Component::Cloner cloner);
+    void BringToLife(Component& c);
+    // A watched object tells the World when its transform or layer changes.
+    void SetTransformWatched(bool watched) { m_transformWatched = watched; }
     void InvalidateWorld();
     void RefreshActiveInHierarchy(bool parentActive);
     const GameObject* Root() const;
@@ -135,8 +155,18 @@ private:
 
 template <class T, class... Args>
 T& GameObject::Add(Args&&... args) {
+    auto nothing = [](T&) {};
+    return Attach(std::make_unique<T>(std::forward<Args>(args)...), nothing);
+}
+
+template <class T, class Configure>
+requires std::invocable<Configure&, T&> T& GameObject::Add(Configure&& configure) {
+    return Attach(std::make_unique<T>(), configure);
+}
+
+template <class T, class Configure>
+T& GameObject::Attach(std::unique_ptr<T> component, Configure& configure) {
     static_assert(std::is_base_of_v<Component, T>, "Add<T> takes a component type");
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
     std::uint8_t hooks = 0;
     // Only components that override a per-frame hook join its list.
@@ -151,6 +181,8 @@ T& GameObject::Add(Args&&... args) {
             return std::make_unique<T>(static_cast<const T&>(c));
         };
     AttachComponent(std::move(component), hooks, cloner);
+    configure(ref);
+    BringToLife(ref);
     return ref;
 }
 

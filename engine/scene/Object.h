@@ -8,9 +8,11 @@
 // Scene objects are deleted only at the end of a frame (see World), so a Ref
 // stays valid for the rest of the frame in which Destroy was called.
 //
-// Cloning: while a CloneScope is active, copying a Ref re-targets it to the
-// clone of its object when that object is part of what is being cloned, so a
-// cloned template's internal references point into the clone.
+// Cloning: while World::Clone copies components, copying a Ref (constructing
+// or assigning it) re-targets it to the clone of its object when that object
+// is part of what is being cloned, so a cloned template's internal references
+// point into the clone, whether a component's copy constructor is the
+// compiler's or hand-written. Outside that copy a Ref copies as is.
 #include <cassert>
 #include <cstdint>
 #include <type_traits>
@@ -34,14 +36,17 @@ class Object;
 // The slot table. Main thread only.
 class ObjectTable {
 public:
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id); // nullptr for an empty or stale id
+    static std::size_t LiveCount();
+
+private:
+    friend class Object;
+    friend class World;
     static ObjectId Register(Object* object);
     static ObjectId Reserve(); // a slot with no object yet (cloning)
     static void Bind(ObjectId reserved, Object* object);
     static void Release(ObjectId id);
-    static std::size_t LiveCount();
 
-private:
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;
@@ -52,7 +57,8 @@ private:
 };
 
 // Maps the ids of a template's objects and components to the ids of their
-// clones while a clone is being made. At most one is active at a time.
+// clones while World::Clone copies them. At most one is active at a time;
+// only World::Clone fills one in.
 class CloneScope {
 public:
     CloneScope();
@@ -60,11 +66,16 @@ public:
     CloneScope(const CloneScope&) = delete;
     CloneScope& operator=(const CloneScope&) = delete;
 
+private:
+    friend class World;
+    friend class Object;
+    template <class T>
+    friend class Ref;
+
     void Map(ObjectId from, ObjectId to) { m_map[from.Packed()] = to; }
     ObjectId Lookup(ObjectId from) const; // `from` itself when not mapped
     static CloneScope* Active() { return s_active; }
 
-private:
     std::unordered_map<std::uint64_t, ObjectId> m_map;
     CloneScope* m_previous;
     static inline CloneScope* s_active = nullptr;
@@ -98,7 +109,7 @@ public:
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : m_id(Remap(other.Id())) {}
     Ref& operator=(const Ref& other) {
-        m_id = other.m_id;
+        m_id = Remap(other.m_id);
         return *this;
     }
 

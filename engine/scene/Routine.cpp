@@ -18,32 +18,32 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 void Seconds::await_suspend(Routine::Handle h) const {
-    RoutineWait& w = h.promise().wait;
+    detail::RoutineWait& w = h.promise().wait;
     RoutineScheduler& s = *h.promise().scheduler;
     w = {};
-    w.kind = RoutineWait::Kind::Seconds;
+    w.kind = detail::RoutineWait::Kind::Seconds;
     w.until = s.Time() + seconds;
     w.minFrame = s.Frame() + 1;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
-    RoutineWait& w = h.promise().wait;
+    detail::RoutineWait& w = h.promise().wait;
     w = {};
-    w.kind = RoutineWait::Kind::Frame;
+    w.kind = detail::RoutineWait::Kind::Frame;
     w.minFrame = h.promise().scheduler->Frame() + 1;
 }
 
 void NextPhysicsStep::await_suspend(Routine::Handle h) const {
-    RoutineWait& w = h.promise().wait;
+    detail::RoutineWait& w = h.promise().wait;
     w = {};
-    w.kind = RoutineWait::Kind::PhysicsStep;
+    w.kind = detail::RoutineWait::Kind::PhysicsStep;
     w.minPhysicsStep = h.promise().scheduler->PhysicsStep() + 1;
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) const {
-    RoutineWait& w = h.promise().wait;
+    detail::RoutineWait& w = h.promise().wait;
     w = {};
-    w.kind = RoutineWait::Kind::Until;
+    w.kind = detail::RoutineWait::Kind::Until;
     w.minFrame = h.promise().scheduler->Frame() + 1;
     w.predicate = predicate;
 }
@@ -104,10 +104,10 @@ void RoutineScheduler::ResumeFrame() {
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = *m_entries[i];
         if (!e.handle || e.cancelled) continue;
-        const RoutineWait& w = e.handle.promise().wait;
-        if (w.kind == RoutineWait::Kind::PhysicsStep || m_frame < w.minFrame) continue;
-        if (w.kind == RoutineWait::Kind::Seconds && m_time + kTimeEpsilon < w.until) continue;
-        if (w.kind == RoutineWait::Kind::Until && !(w.predicate && w.predicate())) continue;
+        const detail::RoutineWait& w = e.handle.promise().wait;
+        if (w.kind == detail::RoutineWait::Kind::PhysicsStep || m_frame < w.minFrame) continue;
+        if (w.kind == detail::RoutineWait::Kind::Seconds && m_time + kTimeEpsilon < w.until) continue;
+        if (w.kind == detail::RoutineWait::Kind::Until && !(w.predicate && w.predicate())) continue;
         Resume(e);
     }
     Compact();
@@ -119,8 +119,8 @@ void RoutineScheduler::ResumePhysicsStep() {
     for (std::size_t i = 0; i < count; ++i) {
         Entry& e = *m_entries[i];
         if (!e.handle || e.cancelled) continue;
-        const RoutineWait& w = e.handle.promise().wait;
-        if (w.kind != RoutineWait::Kind::PhysicsStep || m_physicsStep < w.minPhysicsStep) continue;
+        const detail::RoutineWait& w = e.handle.promise().wait;
+        if (w.kind != detail::RoutineWait::Kind::PhysicsStep || m_physicsStep < w.minPhysicsStep) continue;
         Resume(e);
     }
     Compact();

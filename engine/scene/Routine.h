@@ -37,6 +37,8 @@ struct RoutineHandle {
     friend bool operator==(RoutineHandle, RoutineHandle) = default;
 };
 
+namespace detail {
+// What a suspended routine waits for; filled in by the awaitables below.
 struct RoutineWait {
     enum class Kind { Frame, PhysicsStep, Seconds, Until } kind = Kind::Frame;
     double until = 0;           // Seconds: clock time to reach
@@ -44,12 +46,13 @@ struct RoutineWait {
     std::uint64_t minPhysicsStep = 0;
     std::function<bool()> predicate; // Until
 };
+} // namespace detail
 
 class Routine {
 public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
-        RoutineWait wait;
+        detail::RoutineWait wait;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -64,19 +67,21 @@ public:
     ~Routine() {
         if (m_handle) m_handle.destroy();
     }
+
+private:
+    friend class RoutineScheduler;
+    explicit Routine(Handle h) : m_handle(h) {}
+    // Hands the coroutine over to the scheduler that will own it.
     Handle Release() {
         Handle h = m_handle;
         m_handle = {};
         return h;
     }
-
-private:
-    explicit Routine(Handle h) : m_handle(h) {}
     Handle m_handle;
 };
 
 namespace detail {
-// Shared by every awaitable: fills in the promise's wait description.
+// Shared by every awaitable: each fills in the promise's wait description.
 struct WaitBase {
     bool await_ready() const noexcept { return false; }
     void await_resume() const noexcept {}
@@ -119,6 +124,14 @@ public:
     bool IsRunning(RoutineHandle handle) const;
     std::size_t Count() const { return m_byId.size(); }
 
+private:
+    // The World drives the scheduler; the awaitables read its clock.
+    friend class World;
+    friend struct Seconds;
+    friend struct NextFrame;
+    friend struct NextPhysicsStep;
+    friend struct WaitUntil;
+
     // Clock state, set by the World before each resume pass.
     void SetClock(double time, std::uint64_t frame) {
         m_time = time;
@@ -131,7 +144,6 @@ public:
     void ResumeFrame();       // frame, seconds and until waits
     void ResumePhysicsStep(); // physics-step waits; counts the step
 
-private:
     struct Entry {
         std::uint64_t id;
         ObjectId owner;

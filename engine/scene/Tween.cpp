@@ -121,13 +121,17 @@ void TweenManager::Update(float deltaTime) {
     }
 }
 
+struct detail::TweenAccess {
+    static TweenHandle Add(GameObject& owner, TweenSpec spec) { return owner.GetWorld().Tweens().Add(std::move(spec)); }
+};
+
 namespace {
 
 template <class Get, class Set, class Value, class Lerp>
 TweenHandle Make(GameObject& o, Value to, float duration, Get get, Set set, Lerp lerp) {
     Ref<GameObject> ref(o);
     auto from = std::make_shared<Value>(get(o));
-    TweenManager::Spec spec;
+    detail::TweenSpec spec;
     spec.target = o.Id();
     spec.duration = duration;
     spec.begin = [ref, from, get] {
@@ -136,7 +140,7 @@ TweenHandle Make(GameObject& o, Value to, float duration, Get get, Set set, Lerp
     spec.apply = [ref, from, to, set, lerp](float p) {
         if (GameObject* g = ref.get()) set(*g, lerp(*from, to, p));
     };
-    return o.GetWorld().Tweens().Add(std::move(spec));
+    return detail::TweenAccess::Add(o, std::move(spec));
 }
 
 auto LerpVec = [](glm::vec3 a, glm::vec3 b, float p) { return a + (b - a) * p; };
@@ -189,20 +193,20 @@ TweenHandle TweenLocalRotation(GameObject& o, glm::quat to, float duration) {
 TweenHandle TweenColor(GameObject& owner, MaterialPtr material, std::string property, glm::vec4 to, float duration) {
     if (!material) return {};
     auto from = std::make_shared<glm::vec4>(material->GetColor(property));
-    TweenManager::Spec spec;
+    detail::TweenSpec spec;
     spec.target = owner.Id();
     spec.duration = duration;
     spec.begin = [material, property, from] { *from = material->GetColor(property); };
     spec.apply = [material, property, from, to](float p) { material->SetColor(property, *from + (to - *from) * p); };
-    return owner.GetWorld().Tweens().Add(std::move(spec));
+    return detail::TweenAccess::Add(owner, std::move(spec));
 }
 
 TweenHandle TweenFloat(GameObject& owner, float from, float to, float duration, std::function<void(float)> setter) {
-    TweenManager::Spec spec;
+    detail::TweenSpec spec;
     spec.target = owner.Id();
     spec.duration = duration;
     spec.apply = [from, to, setter = std::move(setter)](float p) { setter(from + (to - from) * p); };
-    return owner.GetWorld().Tweens().Add(std::move(spec));
+    return detail::TweenAccess::Add(owner, std::move(spec));
 }
 
 void CancelTweens(GameObject& o) { o.GetWorld().Tweens().CancelAll(o.Id()); }

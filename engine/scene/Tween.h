@@ -30,6 +30,17 @@ namespace eng {
 class GameObject;
 class TweenManager;
 
+namespace detail {
+// One animated value, as the Tween* functions below describe it.
+struct TweenSpec {
+    ObjectId target;
+    float duration = 0;
+    std::function<void()> begin;      // reads the start value
+    std::function<void(float)> apply; // eased progress: 0 = start, 1 = end
+};
+struct TweenAccess; // lets those functions add to a World's tweens
+} // namespace detail
+
 enum class LoopType { Restart, PingPong };
 
 class TweenHandle {
@@ -51,21 +62,21 @@ private:
     std::uint64_t m_id = 0;
 };
 
+// Every tween of a World, advanced by it once a frame; made through the
+// Tween* functions below.
 class TweenManager {
 public:
-    struct Spec {
-        ObjectId target;
-        float duration = 0;
-        std::function<void()> begin;      // reads the start value
-        std::function<void(float)> apply; // eased progress: 0 = start, 1 = end
-    };
-    TweenHandle Add(Spec spec);
-    void Update(float deltaTime);
     void CancelAll(ObjectId target);
-    std::size_t Count() const;
+    std::size_t Count() const; // tweens still running
 
 private:
     friend class TweenHandle;
+    friend class World;
+    friend struct detail::TweenAccess;
+    using Spec = detail::TweenSpec;
+    TweenHandle Add(Spec spec);
+    void Update(float deltaTime);
+
     struct Tween {
         std::uint64_t id;
         Spec spec;

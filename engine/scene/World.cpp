@@ -7,6 +7,7 @@
 #include "engine/xr/XrInput.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace eng {
 namespace {
@@ -188,37 +189,30 @@ void World::UnloadNow(Scene& scene) {
 
 void World::AddHooks(Component& c) {
     const std::uint8_t bits[3] = {Component::kUpdate, Component::kLateUpdate, Component::kPhysicsStep};
-    for (int k = 0; k < 3; ++k) {
-        if (!(c.m_hooks & bits[k]) || c.m_hookSlot[k] != ~0u) continue;
-        c.m_hookSlot[k] = static_cast<std::uint32_t>(m_hooks[k].items.size());
-        m_hooks[k].items.push_back(&c);
-    }
+    for (int k = 0; k < 3; ++k)
+        if ((c.m_hooks & bits[k]) && c.m_hookSlot[k] == SparseList<Component>::kNoPlace)
+            c.m_hookSlot[k] = m_hooks[k].Add(&c);
 }
 
 void World::RemoveHooks(Component& c) {
     for (int k = 0; k < 3; ++k) {
-        const std::uint32_t slot = c.m_hookSlot[k];
-        if (slot == ~0u) continue;
-        if (slot < m_hooks[k].items.size() && m_hooks[k].items[slot] == &c) {
-            m_hooks[k].items[slot] = nullptr;
-            ++m_hooks[k].holes;
-        }
-        c.m_hookSlot[k] = ~0u;
+        m_hooks[k].Remove(c.m_hookSlot[k], &c);
+        c.m_hookSlot[k] = SparseList<Component>::kNoPlace;
     }
 }
 
 void World::SweepHooks() {
-    for (int k = 0; k < 3; ++k) {
-        HookList& list = m_hooks[k];
-        if (list.holes < 64 || list.holes * 2 < list.items.size()) continue;
-        std::size_t kept = 0;
-        for (Component* c : list.items)
-            if (c) {
-                c->m_hookSlot[k] = static_cast<std::uint32_t>(kept);
-                list.items[kept++] = c;
-            }
-        list.items.resize(kept);
-        list.holes = 0;
+    for (int k = 0; k < 3; ++k) m_hooks[k].Sweep([k](Component& c, std::uint32_t place) { c.m_hookSlot[k] = place; });
+}
+
+void World::RunHook(int list, void (Component::*hook)()) {
+    // Components added during the walk land past `count`; they have not
+    // started, so they would be skipped anyway.
+    const SparseList<Component>& components = m_hooks[list];
+    const std::size_t count = components.Size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c && c->m_live && c->m_started) (c->*hook)();
     }
 }
 
@@ -231,7 +225,7 @@ void World::RefreshComponent(Component& c) {
     GameObject& o = c.Owner();
     const Scene& scene = o.GetScene();
     const bool objectLive = scene.m_running && !scene.m_unloading && !o.m_template && o.m_activeInHierarchy;
-    if (c.m_destroyed || (c.m_destroyPending && !c.m_live)) return;
+    if (c.m_configuring || c.m_destroyed || (c.m_destroyPending && !c.m_live)) return;
     if (objectLive && !c.m_created) {
         c.m_created = true;
         c.OnCreate();
@@ -258,30 +252,32 @@ void World::OnObjectActiveChanged(GameObject& root, bool wasActive) {
     }
 }
 
-void World::DisableTree(GameObject& o) {
-    for (std::size_t i = 0; i < o.m_components.size(); ++i) {
-        Component& c = *o.m_components[i];
-        // Deactivation ends a component's routines; disabling alone does not.
-        c.StopAllRoutines();
-        if (c.m_live) {
-            c.m_live = false;
-            c.OnDisable();
-        }
+void World::DisableComponent(Component& c) {
+    // Deactivation ends a component's routines; disabling alone does not.
+    c.StopAllRoutines();
+    if (c.m_live) {
+        c.m_live = false;
+        c.OnDisable();
     }
+}
+
+void World::DestroyComponent(Component& c) {
+    c.StopAllRoutines();
+    if (c.m_created && !c.m_destroyed) {
+        c.m_destroyed = true;
+        c.OnDestroy();
+    }
+    c.m_destroyed = true;
+    RemoveHooks(c);
+}
+
+void World::DisableTree(GameObject& o) {
+    for (std::size_t i = 0; i < o.m_components.size(); ++i) DisableComponent(*o.m_components[i]);
     for (std::size_t i = 0; i < o.m_children.size(); ++i) DisableTree(*o.m_children[i]);
 }
 
 void World::DestroyTreeComponents(GameObject& o) {
-    for (std::size_t i = 0; i < o.m_components.size(); ++i) {
-        Component& c = *o.m_components[i];
-        c.StopAllRoutines();
-        if (c.m_created && !c.m_destroyed) {
-            c.m_destroyed = true;
-            c.OnDestroy();
-        }
-        c.m_destroyed = true;
-        RemoveHooks(c);
-    }
+    for (std::size_t i = 0; i < o.m_components.size(); ++i) DestroyComponent(*o.m_components[i]);
     for (std::size_t i = 0; i < o.m_children.size(); ++i) DestroyTreeComponents(*o.m_children[i]);
 }
 
@@ -296,7 +292,7 @@ GameObject& World::Clone(const GameObject& source, GameObject* parent, Scene* sc
 
     // Pass 1: the object tree, with every id mapped before any component is
     // copied, so that copied references can be re-targeted.
-    CloneScope scope;
+    std::optional<CloneScope> scope(std::in_place);
     struct Pair {
         const GameObject* from;
         GameObject* to;
@@ -309,9 +305,9 @@ GameObject& World::Clone(const GameObject& source, GameObject* parent, Scene* sc
         to.m_localPosition = from.m_localPosition;
         to.m_localRotation = from.m_localRotation;
         to.m_localScale = from.m_localScale;
-        scope.Map(from.Id(), to.Id());
+        scope->Map(from.Id(), to.Id());
         for (const auto& c : from.m_components)
-            if (!c->m_destroyPending) scope.Map(c->Id(), ObjectTable::Reserve());
+            if (!c->m_destroyPending) scope->Map(c->Id(), ObjectTable::Reserve());
         pairs.push_back({&from, &to});
         for (const auto& child : from.m_children) {
             if (child->m_destroyPending) continue;
@@ -336,7 +332,7 @@ GameObject& World::Clone(const GameObject& source, GameObject* parent, Scene* sc
             if (c->m_destroyPending) continue;
             if (!c->m_cloner) {
                 Log::Error("Component on " + p.from->m_name + " cannot be cloned (not copyable)");
-                ObjectTable::Release(scope.Lookup(c->Id()));
+                ObjectTable::Release(scope->Lookup(c->Id()));
                 continue;
             }
             copies.emplace_back(p.to, c->m_cloner(*c));
@@ -345,9 +341,13 @@ GameObject& World::Clone(const GameObject& source, GameObject* parent, Scene* sc
     // Any slot left reserved (a copy that took a fresh one) is given back.
     for (const Pair& p : pairs)
         for (const auto& c : p.from->m_components) {
-            const ObjectId reserved = scope.Lookup(c->Id());
+            const ObjectId reserved = scope->Lookup(c->Id());
             if (reserved != c->Id() && ObjectTable::Resolve(reserved) == nullptr) ObjectTable::Release(reserved);
         }
+
+    // Every copy is made: from here on (OnCreate of the clone included) a
+    // copied reference keeps its target, even one into `source`.
+    scope.reset();
 
     // Pass 3: attach without bringing anything to life, then bring the whole
     // tree to life, so every OnCreate of the clone sees its siblings.
@@ -384,20 +384,6 @@ void World::DestroyNow(GameObject& o) {
     o.m_dead = true;
 }
 
-void World::DestroyNow(Component& c) {
-    c.StopAllRoutines();
-    if (c.m_live) {
-        c.m_live = false;
-        c.OnDisable();
-    }
-    if (c.m_created && !c.m_destroyed) {
-        c.m_destroyed = true;
-        c.OnDestroy();
-    }
-    c.m_destroyed = true;
-    RemoveHooks(c);
-}
-
 void World::CompactLists() {
     std::erase_if(m_pendingStarts, [](Component* c) { return c->m_destroyed; });
 }
@@ -427,7 +413,8 @@ void World::EndOfFrame() {
                 DestroyNow(*o);
                 objects.push_back(o);
             } else if (auto* c = dynamic_cast<Component*>(object)) {
-                DestroyNow(*c);
+                DisableComponent(*c);
+                DestroyComponent(*c);
                 components.push_back(c);
             }
         }
@@ -532,11 +519,7 @@ void World::SyncMovedVolumes() {
 }
 
 void World::PhysicsStep() {
-    auto& physicsSteps = m_hooks[2].items;
-    for (std::size_t i = 0; i < physicsSteps.size(); ++i) {
-        Component* c = physicsSteps[i];
-        if (c && c->m_live && c->m_started) c->OnPhysicsStep();
-    }
+    RunHook(2, &Component::OnPhysicsStep);
     SyncMovedVolumes();
     std::vector<TriggerEvent> events;
     m_physics->Step(events);
@@ -580,20 +563,10 @@ void World::Step(float realDelta) {
     }
     std::erase_if(m_pendingStarts, [](Component* c) { return c->m_started || c->m_destroyed; });
 
-    auto& updates = m_hooks[0].items;
-    const std::size_t updateCount = updates.size();
-    for (std::size_t i = 0; i < updateCount; ++i) {
-        Component* c = updates[i];
-        if (c && c->m_live && c->m_started) c->OnUpdate();
-    }
+    RunHook(0, &Component::OnUpdate);
     m_tweens->Update(m_clock.DeltaTime());
     m_routines.ResumeFrame();
-    auto& lateUpdates = m_hooks[1].items;
-    const std::size_t lateCount = lateUpdates.size();
-    for (std::size_t i = 0; i < lateCount; ++i) {
-        Component* c = lateUpdates[i];
-        if (c && c->m_live && c->m_started) c->OnLateUpdate();
-    }
+    RunHook(1, &Component::OnLateUpdate);
     EndOfFrame();
 }
 

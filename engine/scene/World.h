@@ -14,10 +14,21 @@
 //      OnDestroy and are deleted; references to them then test empty.
 // Components added or cloned during a frame get OnCreate/OnEnable at once and
 // their first OnUpdate the next frame. Everything runs on the calling thread.
+//
+// Across scene loads: a single load first unloads every loaded scene. Its
+// components get OnDisable, then OnDestroy (every OnDisable of the scene
+// before its first OnDestroy); their routines end, their tweens end quietly,
+// and references into the scene test empty. Then the new scene's set-up
+// function runs, every component it built gets OnCreate/OnEnable, the
+// scene-loaded handlers run, and OnStart comes at the next start step (step 4
+// of the same frame for LoadScene). Objects passed to KeepAcrossLoads, with
+// their routines and tweens, carry on untouched, as do the clock, the random
+// numbers and the physics settings. An additive load leaves loaded scenes be.
 #include "engine/base/Random.h"
 #include "engine/scene/Clock.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SparseList.h"
 
 #include <functional>
 #include <memory>
@@ -102,15 +113,19 @@ public:
     // Advances frames until `seconds` of clock time have passed.
     void StepSeconds(double seconds);
 
-    // Internal, for GameObject, Component and Collider.
+private:
+    // What objects, components and volumes tell the World about themselves.
+    friend class GameObject;
+    friend class Component;
+    friend class Collider;
     void OnComponentAttached(Component& c);
+    // Brings a component to life, or out of it, as its flags and object now say.
     void RefreshComponent(Component& c);
     void OnObjectActiveChanged(GameObject& root, bool wasActive);
     void QueueMoved(GameObject& o);
     void OnColliderAdded(Collider& c);
     void OnColliderRemoved(Collider& c); // delivers the partners' leaves at once
 
-private:
     struct SceneRequest {
         std::string name;
         LoadMode mode;
@@ -124,7 +139,10 @@ private:
     void DisableTree(GameObject& o);
     void DestroyTreeComponents(GameObject& o);
     void DestroyNow(GameObject& o);
-    void DestroyNow(Component& c);
+    // One component's tear-down: its routines end, then OnDisable if it was
+    // live; OnDestroy (once, if it was created) and it leaves the hook lists.
+    void DisableComponent(Component& c);
+    void DestroyComponent(Component& c);
     void EndOfFrame();
     void CompactLists();
     void PhysicsStep();
@@ -150,24 +168,20 @@ private:
     std::uint64_t m_nextToken = 1;
     bool m_quitRequested = false;
 
-    // Components with a per-frame hook, by hook (update, late update, physics
-    // step). A destroyed component leaves a hole, swept out once holes are
-    // many, so destroying one costs the same however many there are.
-    struct HookList {
-        std::vector<Component*> items;
-        std::size_t holes = 0;
-    };
+    // Components with a per-frame hook, one list per hook (update, late
+    // update, physics step), so destroying one costs the same however many
+    // there are.
     void AddHooks(Component& c);
     void RemoveHooks(Component& c);
     void SweepHooks();
-    HookList m_hooks[3];
+    void RunHook(int list, void (Component::*hook)());
+    SparseList<Component> m_hooks[3];
     std::vector<Component*> m_pendingStarts;
     std::vector<ObjectId> m_destroyQueue;
     std::vector<ObjectId> m_moved;
     std::vector<ObjectId> m_pendingColliders; // enabled since the last physics step
     // Overlapping volumes as delivered to components: collider -> partners.
     std::unordered_map<std::uint64_t, std::vector<ObjectId>> m_partners;
-    bool m_listsDirty = false;
     double m_physicsAccumulator = 0;
     World* m_previousCurrent;
 };
@@ -213,7 +227,6 @@ std::vector<T*> World::FindObjectsOfType() const {
 }
 
 // Shorthands for game code.
-inline World& CurrentWorld() { return World::Current(); }
 inline void Destroy(GameObject& object) { object.GetWorld().Destroy(object); }
 inline void Destroy(Component& component) { component.GetWorld().Destroy(component); }
 
