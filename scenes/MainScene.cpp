@@ -170,6 +170,10 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     auto& text = label.Add<eng::TextMesh>();
     text.characterSize = radius * 1.1f;
     text.color = glm::vec4(0.1f, 0.12f, 0.2f, 1);
+    // Hidden until the vertex pops in: their components come to life only
+    // then, so a vertex waiting to appear costs nothing per frame.
+    sphere.SetActive(false);
+    label.SetActive(false);
     auto& vertex = vertexTemplate.Add<MeshScene::Mesh_VertexData>();
     vertex._sphereObject = sphere;
     vertex._textObject = label;
