@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <utility>
 
 namespace app {
 namespace {
@@ -11,6 +13,29 @@ bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool EndsWithPng(const std::string& name) {
+    if (name.size() <= 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".png";
+}
+
+// The rules between flags, once every flag is read; the first broken one.
+std::string CheckCombination(const Options& o) {
+    if (o.help || o.version) return {};
+    for (const auto& [flag, name] : {std::pair{"--screenshot", &o.screenshot}, std::pair{"--gallery", &o.gallery}})
+        if (!name->empty() && !EndsWithPng(*name))
+            return std::string(flag) + " writes a PNG picture: the file name must end in .png, got '" + *name + "'";
+    if (!o.model.empty() && !o.object.empty()) return "--model and --object cannot be used together";
+    if (!o.gallery.empty() && !o.screenshot.empty()) return "--gallery and --screenshot cannot be used together";
+    if (!o.gallery.empty() && o.autoplay) return "--gallery and --autoplay cannot be used together";
+    if (!o.screenshot.empty() && !o.headless) return "--screenshot needs --headless";
+    if (!o.gallery.empty() && !o.headless) return "--gallery needs --headless";
+    if (o.autoplay && !o.headless) return "--autoplay needs --headless";
+    if (o.autoplay && o.model.empty() && o.object.empty()) return "--autoplay needs --model FILE or --object NAME";
+    return {};
 }
 
 } // namespace
@@ -28,10 +53,11 @@ std::string Usage() {
            "  --assets DIR        authored data to load (default: the game's assets folder)\n"
            "  --model FILE        play a model file (glTF .gltf/.glb or OBJ); starts the puzzle scene\n"
            "  --object NAME       play an authored puzzle object; starts the puzzle scene\n"
-           "  --autoplay          with --headless: a scripted player solves the puzzle\n"
-           "  --validate-content  check every pack, object and model; exit 0 when all are sound\n"
-           "  --gallery FILE      with --headless: every object complete, in a labelled grid, to a PNG\n"
-           "  --screenshot FILE   with --headless: render the player's view to a PNG and exit\n"
+           "  --autoplay          with --headless and --model or --object: a scripted player\n"
+           "                      solves the puzzle\n"
+           "  --validate-content  check everything the game loads; exit 0 when all is sound\n"
+           "  --gallery FILE.png  with --headless: every object complete, in a labelled grid\n"
+           "  --screenshot FILE.png  with --headless: render the player's view and exit\n"
            "  --width W --height H  size of the screenshot (default 1280x720)\n"
            "  --seconds S         seconds of fixed-step play before the screenshot (default 0)\n";
 }
@@ -44,6 +70,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 r.error = "missing value for " + a;
+                return false;
+            }
+            if (args[i + 1].empty()) {
+                r.error = "empty value for " + a;
                 return false;
             }
             out = args[++i];
@@ -109,7 +139,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (!o.model.empty() && !o.object.empty()) r.error = "--model and --object cannot be used together";
+    r.error = CheckCombination(o);
     return r;
 }
 

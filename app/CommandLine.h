@@ -32,9 +32,14 @@ struct Options {
 
 struct ParseResult {
     Options options;
-    std::string error; // empty when the line was understood
+    std::string error; // empty when the line was understood and its flags fit together
 };
 
+// Reads the flags and checks how they combine, touching nothing on disk: an
+// unknown flag, a missing or empty value, a picture name that does not end
+// in .png, a picture or --autoplay without --headless, --autoplay with
+// nothing to play, and flags that exclude each other are all errors, one
+// line each, naming the flag.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string Usage();
 

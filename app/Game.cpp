@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #ifndef PELMORA_VERSION
 #define PELMORA_VERSION "0.0.0"
@@ -56,13 +57,15 @@ bool Game::Init() {
         return false;
     }
     scenes::RegisterAssetTypes(m_assets);
-    if (const int errors = m_assets.LoadDirectory(m_assetDir); errors > 0)
-        eng::Log::Warning(std::to_string(errors) + " error(s) in the authored data under " + m_assetDir.string());
-
-    const std::filesystem::path dataDir =
-        m_options.dataDir.empty() ? eng::DefaultDataDirectory() : std::filesystem::path(m_options.dataDir);
-    m_store = eng::OpenPersistentStore(dataDir);
-    eng::SetPersistentStore(m_store.get());
+    const int loadErrors = m_assets.LoadDirectory(m_assetDir);
+    // Content the game needs and cannot use stops it here, before anything
+    // is written, rather than as a missing piece in the middle of play.
+    if (const auto faults = tools::content::ContentFaults(m_assets, m_assetDir, loadErrors); !faults.empty()) {
+        for (const std::string& fault : faults) eng::Log::Error(fault);
+        eng::Log::Error("The game cannot start: " + std::to_string(faults.size()) + " fault(s) in the content under " +
+                        m_assetDir.string() + " (--validate-content shows the whole report)");
+        return false;
+    }
 
     scenes::RegisterScenes(m_world, m_assets);
     if (!ChoosePuzzle()) return false;
@@ -70,6 +73,12 @@ bool Game::Init() {
         eng::Log::Error("Scene not found: " + m_options.scene);
         return false;
     }
+
+    // Last: nothing is created on disk for a run that cannot start.
+    const std::filesystem::path dataDir =
+        m_options.dataDir.empty() ? eng::DefaultDataDirectory() : std::filesystem::path(m_options.dataDir);
+    m_store = eng::OpenPersistentStore(dataDir);
+    eng::SetPersistentStore(m_store.get());
     return true;
 }
 
@@ -135,12 +144,30 @@ int Game::RunHeadless(int frames) {
     return 0;
 }
 
+namespace {
+
+// A picture goes into a folder that is there; checked before the run, so
+// that a run that cannot keep its picture does not start.
+std::string PictureFolderFault(const std::string& flag, const std::string& file) {
+    if (file.empty()) return {};
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return flag + ": " + file + " is a folder";
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        return flag + ": the folder " + folder.string() + " does not exist";
+    return {};
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "pelmora: %s (pelmora --help lists the options)\n", message.c_str());
+    return 2;
+}
+
+} // namespace
+
 int Main(const std::vector<std::string>& args) {
     const ParseResult parsed = ParseCommandLine(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "pelmora: %s\n%s", parsed.error.c_str(), Usage().c_str());
-        return 2;
-    }
+    if (!parsed.error.empty()) return UsageError(parsed.error);
     const Options& o = parsed.options;
     if (o.help) {
         std::printf("%s", Usage().c_str());
@@ -153,21 +180,12 @@ int Main(const std::vector<std::string>& args) {
     if (o.validateContent) {
         return tools::content::ValidateContent(FindAssetDirectory(o), std::cout) == 0 ? 0 : 1;
     }
-    if (!o.screenshot.empty() && !o.headless) {
-        std::fprintf(stderr, "pelmora: --screenshot needs --headless\n%s", Usage().c_str());
-        return 2;
-    }
+    for (const auto& [flag, file] : {std::pair{"--screenshot", o.screenshot}, std::pair{"--gallery", o.gallery}})
+        if (const std::string fault = PictureFolderFault(flag, file); !fault.empty()) return UsageError(fault);
+
     Game game(o);
     if (!game.Init()) return 1;
-    if (!o.gallery.empty() && !o.headless) {
-        std::fprintf(stderr, "pelmora: --gallery needs --headless\n%s", Usage().c_str());
-        return 2;
-    }
     if (!o.gallery.empty()) return RunGallery(game, game.GetOptions());
-    if (o.autoplay && !o.headless) {
-        std::fprintf(stderr, "pelmora: --autoplay needs --headless\n%s", Usage().c_str());
-        return 2;
-    }
     if (!o.screenshot.empty() && o.autoplay) return RunAutoplayScreenshot(game, game.GetOptions());
     if (!o.screenshot.empty()) return RunScreenshot(game, game.GetOptions());
     if (o.autoplay) return RunAutoplay(game, game.GetOptions());

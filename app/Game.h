@@ -18,8 +18,11 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Loads the authored data, opens the saved progress and registers the
-    // scenes. False (with the reason in the log) when the game cannot start.
+    // Loads the authored data and checks it as --validate-content does,
+    // registers the scenes, settles the puzzle and the start scene, and only
+    // then opens the saved progress. False (with the reasons in the log, each
+    // naming the file or asset at fault) when the game cannot start; nothing
+    // has been created on disk then.
     bool Init();
     // Runs the start scene for the given number of fixed frames, or until
     // the game asks to quit. Returns the exit status.

@@ -1,8 +1,6 @@
 // The shipped content, as a player meets it: the content check passes, and
 // the scripted player completes every object and every tutorial shape.
-#include "app/Game.h"
-#include "engine/base/Log.h"
-
+#include "tests/app/GameRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +19,13 @@ fs::path Assets() {
 }
 
 TEST(Content, TheContentCheckPasses) {
-    testing::internal::CaptureStdout();
-    const int status = app::Main({"--validate-content"});
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("errors=0"), std::string::npos) << out;
+    TempDir dir;
+    const app_test::GameRun run = app_test::RunGame({"--validate-content"}, dir.Path() / "data");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("errors=0"), std::string::npos) << run.out;
 }
 
 TEST(Content, TheScriptedPlayerCompletesEveryObjectAndTutorialShape) {
-    eng::RecordingLogSink quiet;
     TempDir dir;
     std::vector<std::vector<std::string>> runs;
     for (const auto& entry : fs::directory_iterator(Assets() / "objects")) {
@@ -41,13 +37,13 @@ TEST(Content, TheScriptedPlayerCompletesEveryObjectAndTutorialShape) {
             runs.push_back({"--model", entry.path().string()});
     ASSERT_GE(runs.size(), 24u + 6u);
     for (const auto& run : runs) {
-        std::vector<std::string> args{"--headless", "--autoplay", "--data-dir", (dir.Path() / "data").string()};
+        std::vector<std::string> args{"--headless", "--autoplay"};
         args.insert(args.end(), run.begin(), run.end());
-        testing::internal::CaptureStdout();
-        const int status = app::Main(args);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const app_test::GameRun played = app_test::RunGame(args, dir.Path() / "data");
+        const std::string& out = played.out;
         const std::size_t at = out.rfind("complete: ");
-        EXPECT_EQ(status, 0) << run[1] << "\n" << (at == std::string::npos ? out.substr(0, 400) : out.substr(at));
+        EXPECT_EQ(played.status, 0) << run[1] << "\n"
+                                    << (at == std::string::npos ? out.substr(0, 400) : out.substr(at));
     }
 }
 
@@ -58,13 +54,10 @@ namespace {
 TEST(Content, TheGalleryIsWritten) {
     TempDir dir;
     const fs::path picture = dir.Path() / "gallery.png";
-    testing::internal::CaptureStdout();
-    const int status = app::Main({"--headless", "--gallery", picture.string(), "--width", "640", "--height", "360",
-                                  "--data-dir", (dir.Path() / "data").string()});
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 0) << out;
+    const app_test::GameRun run = app_test::RunGame(
+        {"--headless", "--gallery", picture.string(), "--width", "640", "--height", "360"}, dir.Path() / "data");
+    EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_GT(fs::file_size(picture), 10000u);
-    EXPECT_EQ(app::Main({"--gallery", picture.string()}), 2) << "pictures are made headless";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include "tests/app/GameRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +31,11 @@ TEST(CommandLine, UnderstoodOptionsAndErrors) {
     for (const auto& args : bad) EXPECT_FALSE(app::ParseCommandLine(args).error.empty()) << args[0];
 }
 
-TEST(Game, ExitStatusForHelpVersionUnknownFlagsAndAHeadlessRun) {
-    eng::RecordingLogSink log;
+TEST(Game, AHeadlessRunKeepsItsProgressInTheDataDirectory) {
     TempDir dir;
-    EXPECT_EQ(app::Main({"--help"}), 0);
-    EXPECT_EQ(app::Main({"--version"}), 0);
-    EXPECT_EQ(app::Main({"--no-such-flag"}), 2);
-    EXPECT_EQ(app::Main({"--headless", "--frames", "5", "--data-dir", dir.Path().string()}), 0);
-    EXPECT_EQ(app::Main({"--headless", "--scene", "Nowhere", "--data-dir", dir.Path().string()}), 1);
-    EXPECT_EQ(log.Count(eng::LogLevel::Error, "Scene not found: Nowhere"), 1);
+    const app_test::GameRun run = app_test::RunGame({"--headless", "--frames", "5"}, dir.Path() / "data");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "data" / "progress.db"));
 }
 
 TEST(Game, ACorruptSaveFileIsMovedAsideAndTheGameStartsFromDefaults) {

@@ -131,10 +131,18 @@ public:
         AddModel(asset, file, &mesh);
     }
 
+    // What the start-up and the puzzle scene read besides packs, objects and
+    // the tutorial, copied from the game's own assets.
+    std::vector<std::string> copied = {"core", "fonts", "puzzle", "settings/SceneStarter.json", "sounds"};
+
     // Writes the directory, checks it and returns the report.
     std::string Check(const std::string& dirName, int* errors) const {
         const fs::path dir = fs::temp_directory_path() / dirName;
         fs::remove_all(dir);
+        for (const std::string& part : copied) {
+            fs::create_directories((dir / part).parent_path());
+            fs::copy(AssetDir() / part, dir / part, fs::copy_options::recursive);
+        }
         for (const auto& [file, asset] : files) {
             fs::create_directories((dir / file).parent_path());
             std::ofstream(dir / file) << asset.dump(2);
@@ -249,6 +257,20 @@ TEST(ContentCheck, EachFaultIsReported) {
          "open, but a cube is a closed solid"},
         {"no tutorial settings", [](Fixture& f) { f.files.erase("settings/TutorialSettings.json"); },
          "tutorial: FAULTS: no SO_TutorialSettings"},
+        {"an asset the puzzle scene looks up missing",
+         [](Fixture& f) {
+             f.copied = {"core",  "fonts", "puzzle/state.json", "puzzle/values.json", "settings/SceneStarter.json",
+                         "sounds"};
+         },
+         "updateFace (GameEvent, authored in puzzle/events.json) is missing"},
+        {"an asset the start-up looks up of the wrong type",
+         [](Fixture& f) {
+             f.copied.erase(f.copied.begin());
+             f.files["core/Input.json"] = {{"type", "FloatVariable"}, {"name", "Input"}, {"InitialValue", 1}};
+         },
+         "Input is a FloatVariable, not a SO_Input (authored in core/Input.json)"},
+        {"no font", [](Fixture& f) { f.copied.erase(f.copied.begin() + 1); },
+         "fonts/DejaVuSans-Bold.ttf: FAULTS: missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

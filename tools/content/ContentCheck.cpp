@@ -1,6 +1,7 @@
 #include "tools/content/ContentCheck.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/base/Log.h"
 #include "engine/mesh/ModelAsset.h"
 #include "engine/mesh/ModelLoader.h"
 #include "menu/SO_ObjectPack.h"
@@ -13,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -124,13 +127,71 @@ constexpr TutorialShape kTutorialShapes[kTutorialShapeCount] = {
     {"a triangle", 1, 3, false},      {"a square", 2, 4, false},          {"a triangular pyramid", 4, 4, true},
     {"a square pyramid", 6, 5, true}, {"a triangular prism", 8, 6, true}, {"a cube", 12, 8, true}};
 
+// Every asset the start-up and the puzzle scene look up by name, with its
+// type and the file it is authored in.
+struct GameAsset {
+    const char* name;
+    const char* type;
+    const char* file;
+};
+constexpr GameAsset kGameAssets[] = {
+    {"Input", "SO_Input", "core/Input.json"},
+    {"MeshState", "SO_MeshState", "puzzle/state.json"},
+    {"VertexAnimationSettings", "SO_VertexAnimationSettings", "puzzle/state.json"},
+    {"AllData", "SO_AllData", "puzzle/state.json"},
+    {"playerScale", "FloatVariable", "puzzle/values.json"},
+    {"lineWidth", "FloatVariable", "puzzle/values.json"},
+    {"updateFace", "GameEvent", "puzzle/events.json"},
+    {"completePuzzle", "GameEvent", "puzzle/events.json"},
+    {"resetPuzzle", "GameEvent", "puzzle/events.json"},
+    {"SceneStarter", "SO_SceneStarter", "settings/SceneStarter.json"},
+    {"TutorialSettings", "SO_TutorialSettings", "settings/TutorialSettings.json"},
+    {"UiSounds", "SO_UiSounds", "sounds/UiSounds.json"},
+};
+
+std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+// What is wrong with a TrueType file, or empty when its table directory is
+// whole: every table it lists lies inside the file, and the tables a glyph
+// rasterizer reads are there. The rasterizer itself trusts its input.
+std::string FontFault(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "missing";
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() < 12) return Text("only ", bytes.size(), " bytes");
+    const std::uint32_t version = BigEndian(bytes, 0, 4);
+    if (version != 0x00010000u && version != 0x74727565u /* 'true' */) return "not a TrueType font";
+    const std::uint32_t tables = BigEndian(bytes, 4, 2);
+    if (12 + std::size_t(tables) * 16 > bytes.size()) return "cut short in its table directory";
+    std::set<std::string> present;
+    for (std::uint32_t i = 0; i < tables; ++i) {
+        const std::size_t record = 12 + std::size_t(i) * 16;
+        const std::string tag = bytes.substr(record, 4);
+        const std::uint64_t offset = BigEndian(bytes, record + 8, 4), length = BigEndian(bytes, record + 12, 4);
+        if (offset + length > bytes.size())
+            return Text("cut short: table '", tag, "' ends at byte ", offset + length, " of ", bytes.size());
+        present.insert(tag);
+    }
+    for (const char* tag : {"cmap", "head", "hhea", "hmtx", "loca", "glyf"})
+        if (!present.contains(tag)) return Text("no '", tag, "' table");
+    return {};
+}
+
 class Checker {
 public:
     Checker(eng::AssetDatabase& assets, std::ostream& out) : m_assets(assets), m_out(out) {}
 
     int Run(const fs::path& assetDir, int loadErrors) {
         m_errors = loadErrors;
-        if (loadErrors > 0) Line(Text("load: ", loadErrors, " errors while loading ", assetDir.generic_string()));
+        if (loadErrors > 0) {
+            Line(Text("load: ", loadErrors, " errors while loading ", assetDir.generic_string()));
+            m_faultLines.push_back(Text("load: ", loadErrors, " errors while loading ", assetDir.generic_string()));
+        }
         const std::vector<Entry> entries = ListAssets(assetDir);
         for (const Entry& entry : entries) {
             if (entry.type == "Model") m_modelNames.push_back(entry.name);
@@ -138,6 +199,8 @@ public:
             if (entry.type == "SO_SceneObject") m_objectEntries.push_back(&entry);
             if (entry.type == "SO_TutorialSettings") m_tutorialEntries.push_back(&entry);
         }
+        CheckGameAssets();
+        CheckFont(assetDir);
         CheckPacks();
         CheckObjects();
         const int tutorialShapes = CheckTutorial();
@@ -149,6 +212,8 @@ public:
         return m_errors;
     }
 
+    const std::vector<std::string>& FaultLines() const { return m_faultLines; }
+
 private:
     void Line(const std::string& text) { m_out << text << "\n"; }
 
@@ -156,6 +221,29 @@ private:
                 const std::vector<std::string>& warnings = {}) {
         m_errors += static_cast<int>(faults.size());
         Line(head + ": " + Verdict(faults, warnings));
+        if (!faults.empty()) m_faultLines.push_back(head + ": " + Verdict(faults, warnings));
+    }
+
+    void CheckGameAssets() {
+        std::map<std::string, std::string> types;
+        for (const eng::DataAsset* asset : m_assets.FindAll<eng::DataAsset>()) types[asset->Name()] = asset->TypeName();
+        std::vector<std::string> faults;
+        for (const GameAsset& wanted : kGameAssets) {
+            const auto found = types.find(wanted.name);
+            if (found == types.end())
+                faults.push_back(Text(wanted.name, " (", wanted.type, ", authored in ", wanted.file, ") is missing"));
+            else if (found->second != wanted.type)
+                faults.push_back(Text(wanted.name, " is a ", found->second, ", not a ", wanted.type, " (authored in ",
+                                      wanted.file, ")"));
+        }
+        Report(Text("game assets: ", std::size(kGameAssets), " looked up by the start-up and the puzzle scene"),
+               faults);
+    }
+
+    void CheckFont(const fs::path& assetDir) {
+        const std::string fault = FontFault(assetDir / kFontFile);
+        Report(Text("font ", (assetDir / kFontFile).generic_string()),
+               fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{fault});
     }
 
     // Loads the model's file as authored and checks it; once per model.
@@ -340,6 +428,7 @@ private:
     std::map<const SO_SceneObject*, std::vector<std::pair<const SO_ObjectPack*, int>>> m_slots;
     std::map<std::string, CheckedModel> m_models;
     std::set<std::string> m_usedModels;
+    std::vector<std::string> m_faultLines;
 };
 
 } // namespace
@@ -348,10 +437,24 @@ int CheckContent(eng::AssetDatabase& loaded, const std::filesystem::path& assetD
     return Checker(loaded, out).Run(assetDir, loadErrors);
 }
 
+std::vector<std::string> ContentFaults(eng::AssetDatabase& loaded, const std::filesystem::path& assetDir,
+                                       int loadErrors) {
+    std::ostringstream report;
+    Checker checker(loaded, report);
+    checker.Run(assetDir, loadErrors);
+    return checker.FaultLines();
+}
+
 int ValidateContent(const std::filesystem::path& assetDir, std::ostream& out) {
     eng::AssetDatabase assets;
     scenes::RegisterAssetTypes(assets);
-    const int loadErrors = assets.LoadDirectory(assetDir);
+    int loadErrors = 0;
+    {
+        eng::RecordingLogSink load;
+        loadErrors = assets.LoadDirectory(assetDir);
+        for (const eng::LogEntry& entry : load.Entries())
+            if (entry.level == eng::LogLevel::Error) out << "load: " << entry.text << "\n";
+    }
     return CheckContent(assets, assetDir, out, loadErrors);
 }
 

@@ -1,6 +1,13 @@
 #pragma once
-// The content check: is every pack, puzzle object, model and tutorial shape
-// under an asset directory fit to play?
+// The content check: is everything the game loads from an asset directory
+// fit to play? The game runs it at start-up and will not start on a fault,
+// so a clean check and a game that starts are the same thing.
+//
+// Game assets: every asset the start-up and the puzzle scene look up by name
+// exists with its type (Input, MeshState, SceneStarter, ...), and the font the
+// renderer draws text with is a whole TrueType file. Any error while loading
+// the authored data (a file that does not parse, a model file that does not
+// load) is a fault too.
 //
 // Packs: each has a PackSKU and a PackNumber no other pack has, and names
 // only objects that exist. Objects: each sits in exactly one pack, in the
@@ -22,6 +29,8 @@
 // Returns E, the number of faults (load errors included for ValidateContent).
 #include <filesystem>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 namespace eng {
 class AssetDatabase;
@@ -39,8 +48,17 @@ inline constexpr int kTutorialShapeCount = 6;
 int CheckContent(eng::AssetDatabase& loaded, const std::filesystem::path& assetDir, std::ostream& out,
                  int loadErrors = 0);
 
+// The same check, keeping only the lines that report a fault (each names the
+// asset or file at fault). Empty when the content is fit to play.
+std::vector<std::string> ContentFaults(eng::AssetDatabase& loaded, const std::filesystem::path& assetDir,
+                                       int loadErrors);
+
+// The font file the renderer draws text with, relative to the asset directory.
+inline constexpr const char* kFontFile = "fonts/DejaVuSans-Bold.ttf";
+
 // Loads `assetDir` into a database of its own, with the game's asset types
-// (scenes::RegisterAssetTypes), and checks it.
+// (scenes::RegisterAssetTypes), and checks it. The load's own errors (each
+// naming its file) are printed as "load: ..." lines of the report.
 int ValidateContent(const std::filesystem::path& assetDir, std::ostream& out);
 
 } // namespace tools::content
