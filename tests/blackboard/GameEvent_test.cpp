@@ -21,14 +21,12 @@ struct Fixture {
         RegisterBlackboardAssetTypes(assets);
         event = &assets.Create<GameEvent>("updateFace");
     }
+    // Registered with the event as it comes alive, in the order made.
     GameEventListener& Listener(const std::string& name) {
-        auto& l = scene.CreateObject(name).Add<GameEventListener>();
-        l.Event = event;
-        l.Response = {[this, name] { calls.push_back(name); }};
-        // A listener registers when it is enabled; re-enable to register now.
-        l.SetEnabled(false);
-        l.SetEnabled(true);
-        return l;
+        return scene.CreateObject(name).Add<GameEventListener>([&](GameEventListener& l) {
+            l.Event = event;
+            l.Response = {[this, name] { calls.push_back(name); }};
+        });
     }
 };
 

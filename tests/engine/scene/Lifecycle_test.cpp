@@ -154,3 +154,151 @@ TEST(Lifecycle, ComponentsFoundByTypeOnObjectChildrenAndScenes) {
 }
 
 } // namespace
+
+// Configured through Add's configure step; every hook shows what it sees.
+struct Configured : eng::Component {
+    Journal* journal = nullptr;
+    int value = 0;
+    void OnCreate() override { Note("Create"); }
+    void OnEnable() override { Note("Enable"); }
+    void OnStart() override { Note("Start"); }
+    void OnDisable() override { Note("Disable"); }
+    void OnDestroy() override { Note("Destroy"); }
+    void Note(const char* hook) { journal->Add(std::string(hook) + " " + std::to_string(value)); }
+};
+
+TEST(Lifecycle, AConfigureStepRunsBeforeTheComponentComesAlive) {
+    enum class Where { Running, SetUp, Template };
+    struct Case {
+        const char* name;
+        Where where;
+        void (*alsoInStep)(Configured&);
+        Entries afterAdd;   // for a template: after the clone
+        Entries afterFrame; // the next frame
+    };
+    const Case cases[] = {
+        {"running scene", Where::Running, nullptr, {"configure", "Create 7", "Enable 7"}, {"Start 7"}},
+        {"scene set-up", Where::SetUp, nullptr, {"configure", "setup done", "Create 7", "Enable 7"}, {"Start 7"}},
+        {"template, then cloned", Where::Template, nullptr, {"configure", "Create 7", "Enable 7"}, {"Start 7"}},
+        {"step toggles it, then sets a field",
+         Where::Running,
+         [](Configured& c) {
+             c.SetEnabled(false);
+             c.SetEnabled(true);
+             c.value = 8;
+         },
+         {"configure", "Create 8", "Enable 8"},
+         {"Start 8"}},
+        {"step disables it", Where::Running, [](Configured& c) { c.SetEnabled(false); }, {"configure", "Create 7"}, {}},
+        {"step deactivates its object",
+         Where::Running,
+         [](Configured& c) { c.Owner().SetActive(false); },
+         {"configure"},
+         {}},
+        {"step destroys it", Where::Running, [](Configured& c) { eng::Destroy(c); }, {"configure"}, {}},
+        {"step destroys it in set-up",
+         Where::SetUp,
+         [](Configured& c) { eng::Destroy(c); },
+         {"configure", "setup done"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal j; // outlives the world, whose teardown still reports
+        TestWorld t;
+        eng::GameObject* object = nullptr;
+        auto add = [&](eng::GameObject& o) {
+            object = &o;
+            o.Add<Configured>([&](Configured& added) {
+                added.journal = &j;
+                added.value = 7;
+                if (o.Get<Configured>() == &added && &added.Owner() == &o) j.Add("configure");
+                if (c.alsoInStep) c.alsoInStep(added);
+            });
+        };
+        if (c.where == Where::SetUp) {
+            t.world.RegisterScene("S", [&](eng::Scene& s) {
+                add(s.CreateObject("o"));
+                j.Add("setup done");
+            });
+            t.world.LoadSceneNow("S");
+        } else if (c.where == Where::Template) {
+            eng::Scene& s = t.NewScene();
+            add(s.CreateTemplate("template"));
+            object = &t.world.Clone(*object, nullptr, &s);
+        } else {
+            add(t.NewScene().CreateObject("o"));
+        }
+        EXPECT_EQ(j.entries, c.afterAdd);
+        j.Clear();
+        t.Frame();
+        EXPECT_EQ(j.entries, c.afterFrame);
+        if (c.alsoInStep == nullptr) {
+            EXPECT_EQ(object->Get<Configured>()->value, 7);
+        }
+    }
+}
+
+TEST(Lifecycle, AComponentDeactivatedOrDestroyedInItsConfigureStepStaysConsistentLater) {
+    Journal j; // outlives the world, whose teardown still reports
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& hidden = s.CreateObject("hidden");
+    hidden.Add<Configured>([&](Configured& c) {
+        c.journal = &j;
+        c.value = 1;
+        hidden.SetActive(false);
+    });
+    eng::GameObject& gone = s.CreateObject("gone");
+    eng::Ref<Configured> goneRef(gone.Add<Configured>([&](Configured& c) {
+        c.journal = &j;
+        c.value = 2;
+        eng::Destroy(c);
+    }));
+    t.Frame();
+    EXPECT_TRUE(j.entries.empty());
+    EXPECT_FALSE(goneRef) << "destroyed at the end of the frame, with no hook";
+    EXPECT_EQ(gone.Get<Configured>(), nullptr);
+    hidden.SetActive(true);
+    EXPECT_EQ(j.entries, (Entries{"Create 1", "Enable 1"}));
+}
+
+// Updates in order survive many destructions: the lists close their holes
+// and the survivors must still be found where they now stand.
+TEST(Lifecycle, UpdatesKeepTheirOrderWhileManyComponentsAreDestroyed) {
+    struct Ticker : eng::Component {
+        std::vector<int>* log = nullptr;
+        int id = 0;
+        void OnUpdate() override { log->push_back(id); }
+    };
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    std::vector<int> log;
+    std::vector<Ticker*> tickers;
+    for (int i = 0; i < 300; ++i)
+        tickers.push_back(&s.CreateObject("t").Add<Ticker>([&](Ticker& k) {
+            k.log = &log;
+            k.id = i;
+        }));
+    t.Frame();
+    // Two rounds: the first leaves enough holes to be swept, the second
+    // removes survivors by the places the sweep gave them.
+    std::vector<int> expected;
+    for (int round = 0; round < 2; ++round) {
+        expected.clear();
+        for (int i = 0; i < 300; ++i) {
+            const bool gone = round == 0 ? i % 3 != 0 : i % 3 == 0 && i % 2 == 0;
+            if (gone && tickers[static_cast<std::size_t>(i)]) {
+                eng::Destroy(*tickers[static_cast<std::size_t>(i)]);
+                tickers[static_cast<std::size_t>(i)] = nullptr;
+            } else if (tickers[static_cast<std::size_t>(i)]) {
+                expected.push_back(i);
+            }
+        }
+        t.Frame(); // the destroyed update once more, then go
+        log.clear();
+        t.Frame();
+        EXPECT_EQ(log, expected) << "round " << round;
+    }
+    EXPECT_EQ(expected.size(), 50u);
+}

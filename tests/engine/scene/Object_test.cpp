@@ -102,3 +102,50 @@ TEST(Clone, InternalReferencesPointIntoTheCloneAndExternalOnesStay) {
 }
 
 } // namespace
+
+// A hand-written copy constructor that assigns its references.
+struct AssigningLink : eng::Component {
+    eng::Ref<eng::GameObject> target;
+    std::vector<eng::Ref<eng::GameObject>> list;
+    AssigningLink() = default;
+    AssigningLink(const AssigningLink& other) : Component(other) {
+        target = other.target;
+        list = {nullptr};
+        list = other.list; // element-wise assignment into existing room
+    }
+};
+
+// Copies a reference it is given when it comes alive.
+struct CopiesOnCreate : eng::Component {
+    const eng::Ref<eng::GameObject>* source = nullptr;
+    eng::Ref<eng::GameObject> seen;
+    void OnCreate() override {
+        const eng::Ref<eng::GameObject> copy = *source;
+        seen = copy;
+    }
+};
+
+TEST(Clone, AssignedReferencesRetargetAsCopiedOnesDoAndOnlyWhileCopying) {
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& templ = s.CreateTemplate("template");
+    eng::GameObject& part = templ.AddChild("part");
+    auto& link = templ.Add<AssigningLink>();
+    link.target = part;
+    link.list = {part};
+    const eng::Ref<eng::GameObject> templateRef(templ); // as a scene keeps its templates
+    templ.Add<CopiesOnCreate>().source = &templateRef;
+
+    eng::GameObject& copy = t.world.Clone(templ, nullptr, &s);
+    auto* clonedLink = copy.Get<AssigningLink>();
+    ASSERT_NE(clonedLink, nullptr);
+    EXPECT_EQ(clonedLink->target.get(), &copy.Child(0));
+    ASSERT_EQ(clonedLink->list.size(), 1u);
+    EXPECT_EQ(clonedLink->list[0].get(), &copy.Child(0));
+    EXPECT_EQ(copy.Get<CopiesOnCreate>()->seen.get(), &templ)
+        << "a reference copied in the clone's OnCreate keeps its target";
+
+    eng::Ref<eng::GameObject> outside;
+    outside = link.target;
+    EXPECT_EQ(outside.get(), &part) << "outside a clone an assignment copies as is";
+}
