@@ -3,6 +3,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Tween.h"
 #include "engine/scene/World.h"
+#include "mesh_scene/Mesh_VertexPopIn.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "mesh_scene/SO_VertexAnimationSettings.h"
 
@@ -81,10 +82,16 @@ void Mesh_VertexData::OnStart() {
     if (eng::GameObject* label = _textObject.get()) label->SetActive(false);
     const float lo = _animationSettings ? _animationSettings->_minVertexStartTime : 0.1f;
     const float hi = _animationSettings ? _animationSettings->_maxVertexStartTime : 3.0f;
-    StartRoutine(PopIn(GetWorld().GetRandom().Range(lo, hi)));
+    const float delay = GetWorld().GetRandom().Range(lo, hi);
+    if (Mesh_VertexPopIn* queue = _popIn.get()) {
+        BeginPopIn();
+        queue->Schedule(*this, GetWorld().GetClock().Time() + delay);
+    } else {
+        StartRoutine(PopIn(delay));
+    }
 }
 
-eng::Routine Mesh_VertexData::PopIn(float delay) {
+void Mesh_VertexData::BeginPopIn() {
     if (eng::GameObject* sphere = _sphereObject.get()) {
         _sphereStartScale = sphere->LocalScale();
         sphere->SetLocalScale(glm::vec3(0));
@@ -93,7 +100,15 @@ eng::Routine Mesh_VertexData::PopIn(float delay) {
         _textStartScale = label->LocalScale();
         label->SetLocalScale(glm::vec3(0));
     }
+}
+
+eng::Routine Mesh_VertexData::PopIn(float delay) {
+    BeginPopIn();
     co_await eng::Seconds(delay);
+    ShowPopIn();
+}
+
+void Mesh_VertexData::ShowPopIn() {
     if (eng::GameObject* sphere = _sphereObject.get()) {
         sphere->SetActive(true);
         eng::TweenLocalScale(*sphere, _sphereStartScale, 0.4f).SetEase(eng::Ease::OutElastic);

@@ -32,6 +32,7 @@ namespace Vorn::MeshScene {
 
 class SO_MeshState;
 class SO_VertexAnimationSettings;
+class Mesh_VertexPopIn;
 
 class Mesh_VertexData final : public eng::Component {
 public:
@@ -45,6 +46,9 @@ public:
     SO_VertexAnimationSettings* _animationSettings = nullptr;
     FloatVariable* _playerScale = nullptr;
     Vorn::Sound::SO_UiSounds* _sounds = nullptr;
+    // The puzzle's pop-in queue; when absent the vertex waits for its pop-in
+    // in a routine of its own.
+    eng::Ref<Mesh_VertexPopIn> _popIn;
 
     int VertexID = 0;
     std::vector<int> VertexConnections; // distinct model neighbours
@@ -76,6 +80,10 @@ public:
     void AddConnection(int id);
     void RemoveConnection(int id);
 
+    // The pop-in's second half, once its delay is over: shows the sphere and
+    // the label with their tweens and plays the bubble sound.
+    void ShowPopIn();
+
     // True once the retire routine has been started.
     bool IsRetired() const { return m_retired; }
 
@@ -86,6 +94,7 @@ private:
     bool IsVertexInIncompleteTriangle() const;
     eng::Routine Retire();
     eng::Routine PopIn(float delay);
+    void BeginPopIn();
     void SetMaterial(const eng::MaterialPtr& material);
 
     bool m_retired = false;

@@ -29,6 +29,7 @@
 #include "mesh_scene/Mesh_MeshInitializer.h"
 #include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_VertexData.h"
+#include "mesh_scene/Mesh_VertexPopIn.h"
 #include "mesh_scene/Mesh_VertexResizer.h"
 #include "mesh_scene/Mesh_VertexSpacing.h"
 #include "mesh_scene/SO_MeshState.h"
@@ -138,6 +139,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     auto& lineReseter = model.Add<MeshScene::Mesh_LineReseter>();
     auto& resizer = model.Add<MeshScene::Mesh_VertexResizer>();
     auto& stages = model.Add<MeshScene::Mesh_CompletionStageHandler>();
+    auto& popIn = model.Add<MeshScene::Mesh_VertexPopIn>();
     initializer._sceneStarter = starter;
     initializer._tutorialSettings = tutorial;
     initializer._meshState = meshState;
@@ -184,6 +186,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     vertex._animationSettings = vertexTiming;
     vertex._playerScale = playerScale;
     vertex._sounds = sounds;
+    vertex._popIn = popIn;
     initializer._vertexTemplate = vertexTemplate;
 
     // Line template: a pivot at the start looking at the end, scaled
