@@ -37,10 +37,9 @@ public:
             m_next[i] = i + 1 == n ? 0 : i + 1;
         }
         m_blocking.assign(n, 0);
-        m_inGrid.assign(n, 0);
         for (Corner i = 0; i < n; ++i)
             if (Orient(m_xy[m_prev[i]], m_xy[i], m_xy[m_next[i]]) <= 0) {
-                m_blocking[i] = m_inGrid[i] = 1;
+                m_blocking[i] = 1;
                 m_gridCorners.push_back(i);
             }
         m_blockingCount = m_gridCorners.size();
@@ -118,6 +117,7 @@ private:
         m_cellItems.resize(m);
         std::vector<std::uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
         for (Corner i : m_gridCorners) m_cellItems[fill[CellOf(m_xy[i])]++] = i;
+        m_cellEnd.assign(m_cellStart.begin() + 1, m_cellStart.end());
     }
 
     int Column(double x) const {
@@ -134,11 +134,9 @@ private:
     void SetBlocking(Corner i, bool blocking) {
         m_blocking[i] = blocking;
         if (blocking) {
+            // Lists drop corners that stop blocking, so it may be in none.
             ++m_blockingCount;
-            if (!m_inGrid[i]) {
-                m_inGrid[i] = 1;
-                m_extras.push_back(i);
-            }
+            m_extras.push_back(i);
         } else {
             --m_blockingCount;
         }
@@ -158,29 +156,54 @@ private:
         return InTriangle(m_xy[a], m_xy[b], m_xy[c], p);
     }
 
-    bool IsEar(Corner a, Corner b, Corner c, int mode) const {
+    // Whether any still non-convex corner in `list` blocks the ear; corners
+    // found convex (or cut) on the way are dropped from the list for good,
+    // so each is passed over at most once.
+    bool AnyBlocks(std::vector<Corner>& list, std::size_t begin, std::size_t& end, Corner a, Corner b, Corner c) {
+        for (std::size_t k = begin; k < end;) {
+            const Corner r = list[k];
+            if (!m_blocking[r]) {
+                list[k] = list[--end];
+                continue;
+            }
+            if (Blocks(r, a, b, c)) return true;
+            ++k;
+        }
+        return false;
+    }
+
+    bool IsEar(Corner a, Corner b, Corner c, int mode) {
         if (mode == kAnything) return true;
         const double turn = Orient(m_xy[a], m_xy[b], m_xy[c]);
         if (mode == kStrict ? !(turn > 0) : !(turn >= 0)) return false;
         if (m_blockingCount == 0) return true;
-        for (Corner r : m_extras)
-            if (Blocks(r, a, b, c)) return false;
+        std::size_t extrasEnd = m_extras.size();
+        const bool blocked = AnyBlocks(m_extras, 0, extrasEnd, a, b, c);
+        m_extras.resize(extrasEnd);
+        if (blocked) return false;
         if (m_gridCorners.empty()) return true;
         const glm::dvec2 lo = glm::min(glm::min(m_xy[a], m_xy[b]), m_xy[c]);
         const glm::dvec2 hi = glm::max(glm::max(m_xy[a], m_xy[b]), m_xy[c]);
         if (hi.x < m_lo.x || hi.y < m_lo.y || lo.x > m_hi.x || lo.y > m_hi.y) return true;
-        const int x0 = Column(lo.x), x1 = Column(hi.x), y0 = Row(lo.y), y1 = Row(hi.y);
-        const auto cells = static_cast<std::size_t>(x1 - x0 + 1) * static_cast<std::size_t>(y1 - y0 + 1);
+        const auto cells = static_cast<std::size_t>(Column(hi.x) - Column(lo.x) + 1) *
+                           static_cast<std::size_t>(Row(hi.y) - Row(lo.y) + 1);
         if (cells > m_gridCorners.size()) {
-            for (Corner r : m_gridCorners)
-                if (Blocks(r, a, b, c)) return false;
-            return true;
+            // A big ear: fewer corners than cells to look at.
+            std::size_t end = m_gridCorners.size();
+            const bool any = AnyBlocks(m_gridCorners, 0, end, a, b, c);
+            m_gridCorners.resize(end);
+            return !any;
         }
-        for (int y = y0; y <= y1; ++y) {
+        const int x0 = Column(lo.x), x1 = Column(hi.x);
+        for (int y = Row(lo.y), y1 = Row(hi.y); y <= y1; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_cols);
-            for (std::uint32_t k = m_cellStart[row + static_cast<std::size_t>(x0)];
-                 k < m_cellStart[row + static_cast<std::size_t>(x1) + 1]; ++k)
-                if (Blocks(m_cellItems[k], a, b, c)) return false;
+            for (std::size_t cell = row + static_cast<std::size_t>(x0); cell <= row + static_cast<std::size_t>(x1);
+                 ++cell) {
+                std::size_t end = m_cellEnd[cell];
+                const bool any = AnyBlocks(m_cellItems, m_cellStart[cell], end, a, b, c);
+                m_cellEnd[cell] = static_cast<std::uint32_t>(end);
+                if (any) return false;
+            }
         }
         return true;
     }
@@ -188,13 +211,14 @@ private:
     std::vector<glm::dvec2> m_xy;
     std::vector<Corner> m_prev, m_next;
     std::vector<char> m_blocking; // non-convex and still in the ring
-    std::vector<char> m_inGrid;   // in the grid or the side list
     std::size_t m_blockingCount = 0;
+    // Every list may still hold corners that stopped blocking; they are
+    // dropped when met.
     std::vector<Corner> m_gridCorners, m_extras;
     glm::dvec2 m_lo{0}, m_hi{0};
     double m_invCell = 0;
     int m_cols = 1, m_rows = 1;
-    std::vector<std::uint32_t> m_cellStart, m_cellItems; // corners by cell, row by row
+    std::vector<std::uint32_t> m_cellStart, m_cellEnd, m_cellItems; // corners by cell, row by row
 };
 
 } // namespace
