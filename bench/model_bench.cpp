@@ -61,7 +61,7 @@ void BM_LoadBigObjFace(benchmark::State& state) {
 BENCHMARK(BM_LoadBigObjFace)
     ->Args({kCircle, 200'000})
     ->Args({kStar, 200'000})
-    ->Args({kComb, 20'000})
+    ->Args({kComb, 200'000})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -23,7 +23,8 @@ bool InTriangle(const glm::dvec2& a, const glm::dvec2& b, const glm::dvec2& c, c
 
 // A ring of projected corners cut by ear clipping. Only non-convex corners
 // can lie inside an ear of a simple polygon, so only they are looked at,
-// through a grid built once; a corner that turns convex is switched off in
+// through a box tree built once (it prunes boxes beyond an ear's edges, so
+// long thin ears stay cheap); a corner that turns convex is switched off in
 // place, and one that turns non-convex (only in self-crossing polygons) is
 // looked at from a short side list.
 class EarClipper {
@@ -40,10 +41,10 @@ public:
         for (Corner i = 0; i < n; ++i)
             if (Orient(m_xy[m_prev[i]], m_xy[i], m_xy[m_next[i]]) <= 0) {
                 m_blocking[i] = 1;
-                m_gridCorners.push_back(i);
+                m_blockingStart.push_back(i);
             }
-        m_blockingCount = m_gridCorners.size();
-        BuildGrid();
+        m_blockingCount = m_blockingStart.size();
+        BuildTree();
     }
 
     // Appends n - 2 triangles as positions in the ring (0 .. n-1).
@@ -63,7 +64,7 @@ public:
                 --remaining;
                 Reclassify(a);
                 Reclassify(c);
-                ear = m_next[c];
+                ear = c; // its turn changed: it may be an ear now
                 stop = ear;
                 // Back to proper ears, unless the polygon keeps failing (a
                 // badly self-crossing one), which would cost a round each cut.
@@ -85,50 +86,67 @@ public:
     }
 
 private:
-    static constexpr int kStrict = 0, kFlat = 1, kAnything = 2;
+    // What a round of the ring accepts as an ear: proper ones, then flat ones too, then any corner.
+    enum Mode : int { kStrict, kFlat, kAnything };
     static constexpr int kMaxFallbacks = 16;
 
-    void BuildGrid() {
-        const std::size_t m = m_gridCorners.size();
-        if (m == 0) return;
-        m_lo = m_hi = m_xy[m_gridCorners[0]];
-        for (Corner i : m_gridCorners) {
-            m_lo = glm::min(m_lo, m_xy[i]);
-            m_hi = glm::max(m_hi, m_xy[i]);
+    // A bounding-box tree over the non-convex corners, split at the median
+    // of the longer side down to small leaves.
+    struct Node {
+        glm::dvec2 lo, hi;
+        std::uint32_t begin, end; // m_treeCorners range; `end` shrinks as corners stop blocking
+        std::uint32_t left = 0;   // first child (the second follows it); 0 for a leaf
+    };
+    static constexpr std::uint32_t kLeafSize = 8;
+
+    void BuildTree() {
+        m_treeCorners = m_blockingStart;
+        if (m_treeCorners.empty()) return;
+        m_nodes.reserve(2 * m_treeCorners.size() / kLeafSize + 2);
+        m_nodes.push_back({});
+        struct Job {
+            std::uint32_t node, begin, end;
+        };
+        std::vector<Job> jobs = {{0, 0, static_cast<std::uint32_t>(m_treeCorners.size())}};
+        while (!jobs.empty()) {
+            const Job job = jobs.back();
+            jobs.pop_back();
+            glm::dvec2 lo = m_xy[m_treeCorners[job.begin]], hi = lo;
+            for (std::uint32_t k = job.begin; k < job.end; ++k) {
+                lo = glm::min(lo, m_xy[m_treeCorners[k]]);
+                hi = glm::max(hi, m_xy[m_treeCorners[k]]);
+            }
+            m_nodes[job.node] = {lo, hi, job.begin, job.end, 0};
+            if (job.end - job.begin <= kLeafSize) continue;
+            const int axis = hi.x - lo.x >= hi.y - lo.y ? 0 : 1;
+            const std::uint32_t middle = job.begin + (job.end - job.begin) / 2;
+            std::nth_element(m_treeCorners.begin() + job.begin, m_treeCorners.begin() + middle,
+                             m_treeCorners.begin() + job.end,
+                             [&](Corner p, Corner q) { return m_xy[p][axis] < m_xy[q][axis]; });
+            const auto left = static_cast<std::uint32_t>(m_nodes.size());
+            m_nodes[job.node].left = left;
+            m_nodes.push_back({});
+            m_nodes.push_back({});
+            jobs.push_back({left, job.begin, middle});
+            jobs.push_back({left + 1, middle, job.end});
         }
-        const double w = m_hi.x - m_lo.x, h = m_hi.y - m_lo.y;
-        // About one corner a cell, and never more cells than a few per corner.
-        double cell =
-            w > 0 && h > 0 ? std::sqrt(w * h / static_cast<double>(m)) : std::max(w, h) / static_cast<double>(m);
-        const double maxCells = 4.0 * static_cast<double>(m) + 16.0;
-        if (!(cell > 0) || !std::isfinite(cell)) {
-            m_cols = m_rows = 1;
-            m_invCell = 0;
-        } else {
-            auto count = [&](double extent) { return std::clamp(std::ceil(extent / cell), 1.0, maxCells); };
-            while (count(w) * count(h) > maxCells) cell *= 2;
-            m_cols = static_cast<int>(count(w));
-            m_rows = static_cast<int>(count(h));
-            m_invCell = 1.0 / cell;
-        }
-        m_cellStart.assign(static_cast<std::size_t>(m_cols) * static_cast<std::size_t>(m_rows) + 1, 0);
-        for (Corner i : m_gridCorners) ++m_cellStart[CellOf(m_xy[i]) + 1];
-        for (std::size_t k = 1; k < m_cellStart.size(); ++k) m_cellStart[k] += m_cellStart[k - 1];
-        m_cellItems.resize(m);
-        std::vector<std::uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
-        for (Corner i : m_gridCorners) m_cellItems[fill[CellOf(m_xy[i])]++] = i;
-        m_cellEnd.assign(m_cellStart.begin() + 1, m_cellStart.end());
     }
 
-    int Column(double x) const {
-        return static_cast<int>(std::clamp((x - m_lo.x) * m_invCell, 0.0, static_cast<double>(m_cols - 1)));
-    }
-    int Row(double y) const {
-        return static_cast<int>(std::clamp((y - m_lo.y) * m_invCell, 0.0, static_cast<double>(m_rows - 1)));
-    }
-    std::size_t CellOf(const glm::dvec2& p) const {
-        return static_cast<std::size_t>(Row(p.y)) * static_cast<std::size_t>(m_cols) +
-               static_cast<std::size_t>(Column(p.x));
+    // False when the box is certainly outside triangle (a, b, c), which
+    // runs counter-clockwise: every box corner beyond one of its edges.
+    bool MayTouch(const Node& node, const glm::dvec2& a, const glm::dvec2& b, const glm::dvec2& c) const {
+        const glm::dvec2 box[4] = {node.lo, {node.hi.x, node.lo.y}, node.hi, {node.lo.x, node.hi.y}};
+        const glm::dvec2* edges[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
+        for (const auto& edge : edges) {
+            bool allOutside = true;
+            for (const glm::dvec2& p : box)
+                if (Orient(*edge[0], *edge[1], p) >= 0) {
+                    allOutside = false;
+                    break;
+                }
+            if (allOutside) return false;
+        }
+        return true;
     }
 
     void SetBlocking(Corner i, bool blocking) {
@@ -181,29 +199,25 @@ private:
         const bool blocked = AnyBlocks(m_extras, 0, extrasEnd, a, b, c);
         m_extras.resize(extrasEnd);
         if (blocked) return false;
-        if (m_gridCorners.empty()) return true;
-        const glm::dvec2 lo = glm::min(glm::min(m_xy[a], m_xy[b]), m_xy[c]);
-        const glm::dvec2 hi = glm::max(glm::max(m_xy[a], m_xy[b]), m_xy[c]);
-        if (hi.x < m_lo.x || hi.y < m_lo.y || lo.x > m_hi.x || lo.y > m_hi.y) return true;
-        const auto cells = static_cast<std::size_t>(Column(hi.x) - Column(lo.x) + 1) *
-                           static_cast<std::size_t>(Row(hi.y) - Row(lo.y) + 1);
-        if (cells > m_gridCorners.size()) {
-            // A big ear: fewer corners than cells to look at.
-            std::size_t end = m_gridCorners.size();
-            const bool any = AnyBlocks(m_gridCorners, 0, end, a, b, c);
-            m_gridCorners.resize(end);
-            return !any;
-        }
-        const int x0 = Column(lo.x), x1 = Column(hi.x);
-        for (int y = Row(lo.y), y1 = Row(hi.y); y <= y1; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_cols);
-            for (std::size_t cell = row + static_cast<std::size_t>(x0); cell <= row + static_cast<std::size_t>(x1);
-                 ++cell) {
-                std::size_t end = m_cellEnd[cell];
-                const bool any = AnyBlocks(m_cellItems, m_cellStart[cell], end, a, b, c);
-                m_cellEnd[cell] = static_cast<std::uint32_t>(end);
-                if (any) return false;
+        if (m_nodes.empty()) return true;
+        const glm::dvec2 &pa = m_xy[a], &pb = m_xy[b], &pc = m_xy[c];
+        const glm::dvec2 lo = glm::min(glm::min(pa, pb), pc), hi = glm::max(glm::max(pa, pb), pc);
+        m_stack.assign(1, 0);
+        while (!m_stack.empty()) {
+            Node& node = m_nodes[m_stack.back()];
+            m_stack.pop_back();
+            if (node.begin == node.end || node.hi.x < lo.x || node.hi.y < lo.y || node.lo.x > hi.x ||
+                node.lo.y > hi.y || !MayTouch(node, pa, pb, pc))
+                continue;
+            if (node.left != 0) {
+                m_stack.push_back(node.left);
+                m_stack.push_back(node.left + 1);
+                continue;
             }
+            std::size_t end = node.end;
+            const bool any = AnyBlocks(m_treeCorners, node.begin, end, a, b, c);
+            node.end = static_cast<std::uint32_t>(end);
+            if (any) return false;
         }
         return true;
     }
@@ -212,13 +226,11 @@ private:
     std::vector<Corner> m_prev, m_next;
     std::vector<char> m_blocking; // non-convex and still in the ring
     std::size_t m_blockingCount = 0;
-    // Every list may still hold corners that stopped blocking; they are
-    // dropped when met.
-    std::vector<Corner> m_gridCorners, m_extras;
-    glm::dvec2 m_lo{0}, m_hi{0};
-    double m_invCell = 0;
-    int m_cols = 1, m_rows = 1;
-    std::vector<std::uint32_t> m_cellStart, m_cellEnd, m_cellItems; // corners by cell, row by row
+    // Lists may still hold corners that stopped blocking; they are dropped
+    // when met.
+    std::vector<Corner> m_blockingStart, m_treeCorners, m_extras;
+    std::vector<Node> m_nodes;
+    std::vector<std::uint32_t> m_stack;
 };
 
 } // namespace

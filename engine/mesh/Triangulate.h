@@ -15,10 +15,8 @@
 // flat (PrepareGameModel drops the ones that name one vertex twice).
 //
 // Time is linear for a convex polygon; otherwise each ear test looks only at
-// the non-convex corners near it (a grid over them), so a big star-like face
-// stays close to linear. A long straight run of corners facing a far corner
-// (the base of a comb of many thousand teeth) must be fanned with long thin
-// ears, and costs time quadratic in the run's length.
+// the non-convex corners its triangle may reach (a box tree over them), so
+// big stars and combs stay close to linear too.
 #include <glm/vec3.hpp>
 
 #include <cstdint>
