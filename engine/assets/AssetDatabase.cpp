@@ -137,6 +137,10 @@ int AssetDatabase::LoadFiles(const std::vector<File>& files) {
             Log::Error(file.name + ": " + ParseErrorText(e));
             ++errors;
             continue;
+        } catch (const json::exception& e) { // a number out of range, say
+            Log::Error(file.name + ": " + e.what());
+            ++errors;
+            continue;
         }
         const json& root = documents.back();
         const auto list = root.is_object() ? root.find("assets") : root.end();
