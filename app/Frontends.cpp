@@ -148,8 +148,16 @@ eng::RendererSettings RendererSettingsFor(const Game& game) {
 
 int RunWindowed(Game& game, const Options& options) {
     eng::World& world = game.World();
-    auto context = eng::GlContext::CreateWindowed({"Pelmora", 1280, 720, true, true});
-    if (!context) return 1;
+    std::string noWindow;
+    auto context = eng::GlContext::CreateWindowed({"Pelmora", 1280, 720, true, true}, &noWindow);
+    if (!context) {
+        // One line, with the ways to play or look at the game without a window.
+        eng::Log::Error("Cannot show the game's window: " + noWindow +
+                        ". The window needs a desktop session; without one, run `pelmora --headless`, take a "
+                        "picture with `--headless --screenshot shot.png` or watch the scripted player with "
+                        "`--headless --autoplay`");
+        return 1;
+    }
     eng::Renderer renderer;
     if (!renderer.Init(RendererSettingsFor(game))) return 1;
     eng::Log::Info("Rendering with " + context->Description());

@@ -7,6 +7,26 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <string_view>
+
+#include <dlfcn.h>
+#include <link.h>
+
+// Under AddressSanitizer: GCC 12's runtime records each dynamic TLS block
+// (the thread-local data of libraries loaded at run time: Mesa's driver,
+// LLVM) when a thread first touches it, and on glibc 2.25 and later takes a
+// block that starts 16 bytes into a page for an old glibc layout, reading
+// its size and start from the 16 bytes before it. Those are not there, the
+// range is garbage, and LeakSanitizer's tracer dies reading it at exit
+// ("Tracer caught signal 11"), now and then, as the block happens to land.
+// Not recording those blocks costs nothing for leak detection in our code,
+// whose thread-locals are in the program's static TLS, which is still
+// scanned; at worst a pointer held only in a driver's thread-local shows as
+// a leak of the driver, which tests/lsan.supp suppresses. Options given in
+// ASAN_OPTIONS still win.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
 
 namespace eng {
 namespace {
@@ -22,15 +42,47 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+// SDL video drivers that draw where nobody can see it.
+bool IsInvisibleVideoDriver(const char* name) {
+    const std::string_view driver = name ? name : "";
+    for (std::string_view invisible : {"offscreen", "dummy", "evdev", "emscripten_offscreen"})
+        if (driver == invisible) return true;
+    return driver.empty();
+}
+
+// Keeps the OpenGL driver libraries that EGL has loaded (Mesa's .../dri/
+// modules) mapped for the rest of the process, so that terminating the
+// display does not unload them: the next context does not load them again,
+// and what the driver keeps to the end of the process can still be traced
+// to it by a leak checker.
+void PinDriverLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/dri/") != std::string_view::npos || name.find("libgallium") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+// Contexts alive on the surfaceless display, which is one per process:
+// eglInitialize on it again only counts up, and eglTerminate ends it for all.
+int g_eglUsers = 0;
+
 } // namespace
 
 GlContext::~GlContext() {
     if (m_eglDisplay) {
-        // The display stays initialised: terminating it unloads the driver,
-        // and the next context would load it again. It is one per process.
+        // The last context terminates the display, which ends the driver's
+        // worker threads (llvmpipe's rasterizer and shader threads, its cache
+        // queue). Left running to the end of the process, they race leak
+        // checkers and exit handlers that stop every thread; the cost is
+        // loading the driver again for the next context.
         auto display = static_cast<EGLDisplay>(m_eglDisplay);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (m_eglContext) eglDestroyContext(display, static_cast<EGLContext>(m_eglContext));
+        if (--g_eglUsers == 0) eglTerminate(display);
         eglReleaseThread();
     }
     if (m_sdlContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_sdlContext));
@@ -54,11 +106,14 @@ std::unique_ptr<GlContext> GlContext::CreateOffscreen() {
     return nullptr;
 }
 
-std::unique_ptr<GlContext> GlContext::CreateWindowed(const WindowSettings& settings) {
+std::unique_ptr<GlContext> GlContext::CreateWindowed(const WindowSettings& settings, std::string* reason) {
     std::unique_ptr<GlContext> c(new GlContext());
     std::string error;
     if (c->InitSdl(settings, false, error)) return c;
-    Log::Error("Cannot open a window with OpenGL 3.3: " + error);
+    if (reason)
+        *reason = error;
+    else
+        Log::Error("Cannot open a window with OpenGL 3.3: " + error);
     return nullptr;
 }
 
@@ -79,6 +134,8 @@ bool GlContext::InitEglSurfaceless(std::string& error) {
         return false;
     }
     m_eglDisplay = display;
+    ++g_eglUsers;
+    PinDriverLibraries();
     if (!eglBindAPI(EGL_OPENGL_API)) {
         error = "desktop OpenGL is not offered through EGL";
         return false;
@@ -127,12 +184,23 @@ bool GlContext::InitEglSurfaceless(std::string& error) {
 bool GlContext::InitSdl(const WindowSettings& settings, bool hidden, std::string& error) {
     m_kind = hidden ? Kind::SdlHidden : Kind::SdlWindow;
     if (hidden && !HasDisplay()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // SDL's video starts without a display too, on a driver that shows
+    // nothing: a window needs a display, unless a driver is asked for by name
+    // (kmsdrm draws on the console with no display server).
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!hidden && !HasDisplay() && !(asked && *asked)) {
+        error = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
-        if (!hidden && !HasDisplay()) error += " (no display: DISPLAY and WAYLAND_DISPLAY are unset; try --headless)";
         return false;
     }
     m_sdlVideo = true;
+    if (!hidden && IsInvisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
+        error = std::string("SDL's video driver \"") + SDL_GetCurrentVideoDriver() + "\" shows no window";
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -7,6 +7,9 @@
 // Offscreen tries EGL on Mesa's surfaceless platform first (works as root
 // with no X server and no GPU), then a hidden SDL window (SDL's offscreen
 // video driver when there is no display). Windows come from SDL2.
+//
+// The last context on the surfaceless display terminates it, which ends the
+// driver's worker threads; the driver libraries stay loaded for the next.
 #include <memory>
 #include <string>
 
@@ -31,7 +34,12 @@ public:
     GlContext& operator=(const GlContext&) = delete;
 
     static std::unique_ptr<GlContext> CreateOffscreen();
-    static std::unique_ptr<GlContext> CreateWindowed(const WindowSettings& settings);
+    // A window a person can see. Null without a display (DISPLAY and
+    // WAYLAND_DISPLAY unset, and no SDL_VIDEODRIVER asked for), when SDL's
+    // video driver shows nothing ("offscreen", "dummy", ...), or when the
+    // window or context cannot be made. The reason goes to `reason` when
+    // given, else to the log.
+    static std::unique_ptr<GlContext> CreateWindowed(const WindowSettings& settings, std::string* reason = nullptr);
 
     Kind GetKind() const { return m_kind; }
     // The window, null offscreen.

@@ -58,7 +58,20 @@ inline ::testing::AssertionResult Near(Rgb actual, Rgb expected, int tolerance =
                                          << ") within " << tolerance;
 }
 
-// One context for the whole program: contexts are slow to make.
+// One context for the whole program, as contexts are slow to make. It is
+// made by the first render test and ended when the tests are over, before
+// the program's exit handlers run: the driver's threads are gone by the time
+// a leak checker stops the world.
+class GlEnvironment : public ::testing::Environment {
+public:
+    static std::unique_ptr<eng::GlContext>& Context() {
+        static std::unique_ptr<eng::GlContext> context;
+        return context;
+    }
+    void TearDown() override { Context().reset(); }
+};
+inline ::testing::Environment* const kGlEnvironment = ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+
 class RenderFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320;
@@ -67,10 +80,7 @@ protected:
     static void SetUpTestSuite() {
         if (!Context()) Context() = eng::GlContext::CreateOffscreen();
     }
-    static std::unique_ptr<eng::GlContext>& Context() {
-        static std::unique_ptr<eng::GlContext> context;
-        return context;
-    }
+    static std::unique_ptr<eng::GlContext>& Context() { return GlEnvironment::Context(); }
 
     void SetUp() override {
         ASSERT_TRUE(Context()) << "No OpenGL 3.3 context could be created offscreen on this machine "
