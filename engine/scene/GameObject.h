@@ -102,8 +102,8 @@ public:
     // as above, as the step left it: disabled, it gets OnCreate only; on an
     // object the step deactivated, it waits for activation; destroyed, it
     // gets no hook at all and goes at the end of the frame.
-    template <class T, class Configure>
-    requires std::invocable<Configure&, T&> T& Add(Configure&& configure);
+    template <class T, std::invocable<T&> Configure>
+    T& Add(Configure&& configure);
     template <class T>
     T* Get() const;
     template <class T>
@@ -159,8 +159,8 @@ T& GameObject::Add(Args&&... args) {
     return Attach(std::make_unique<T>(std::forward<Args>(args)...), nothing);
 }
 
-template <class T, class Configure>
-requires std::invocable<Configure&, T&> T& GameObject::Add(Configure&& configure) {
+template <class T, std::invocable<T&> Configure>
+T& GameObject::Add(Configure&& configure) {
     return Attach(std::make_unique<T>(), configure);
 }
 
