@@ -15,7 +15,7 @@ struct Options {
     int frames = 90; // headless runs only
     std::uint64_t seed = 1;
     std::string dataDir;    // empty: the player's data directory
-    std::string assetDir;   // empty: PELMORA_ASSETS, else the built-in path
+    std::string assetDir;   // empty: eng::AssetRoot() decides
     std::string screenshot; // headless: write the player's view to this PNG
     int width = 1280;       // screenshot size
     int height = 720;

@@ -1,10 +1,8 @@
 #include "app/Game.h"
 
 #include "app/Frontends.h"
-#include "tools/content/ContentCheck.h"
-
-#include <iostream>
-
+#include "content/ContentCheck.h"
+#include "engine/assets/AssetRoot.h"
 #include "engine/base/Log.h"
 #include "engine/mesh/ModelLoader.h"
 #include "engine/mesh/Weld.h"
@@ -16,25 +14,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <iostream>
 #include <utility>
 
 #ifndef PELMORA_VERSION
 #define PELMORA_VERSION "0.0.0"
 #endif
-#ifndef PELMORA_ASSET_DIR
-#define PELMORA_ASSET_DIR "assets"
-#endif
 
 namespace app {
 namespace {
 constexpr float kHeadlessFrameTime = 1.0f / 90.0f;
-
-std::filesystem::path FindAssetDirectory(const Options& o) {
-    if (!o.assetDir.empty()) return o.assetDir;
-    if (const char* env = std::getenv("PELMORA_ASSETS"); env && *env) return env;
-    return PELMORA_ASSET_DIR;
-}
 } // namespace
 
 Game::Game(Options options) : m_options(std::move(options)) {}
@@ -50,7 +39,7 @@ bool Game::Init() {
         m_world.SetInputBackend(std::make_unique<eng::ScriptedXrBackend>());
     }
 
-    m_assetDir = FindAssetDirectory(m_options);
+    m_assetDir = eng::AssetRoot(m_options.assetDir);
     std::error_code ec;
     if (!std::filesystem::is_directory(m_assetDir, ec)) {
         eng::Log::Error("Asset folder not found: " + m_assetDir.string() + " (set --assets DIR or PELMORA_ASSETS)");
@@ -60,7 +49,7 @@ bool Game::Init() {
     const int loadErrors = m_assets.LoadDirectory(m_assetDir);
     // Content the game needs and cannot use stops it here, before anything
     // is written, rather than as a missing piece in the middle of play.
-    if (const auto faults = tools::content::ContentFaults(m_assets, m_assetDir, loadErrors); !faults.empty()) {
+    if (const auto faults = content::ContentFaults(m_assets, m_assetDir, loadErrors); !faults.empty()) {
         for (const std::string& fault : faults) eng::Log::Error(fault);
         eng::Log::Error("The game cannot start: " + std::to_string(faults.size()) + " fault(s) in the content under " +
                         m_assetDir.string() + " (--validate-content shows the whole report)");
@@ -178,7 +167,7 @@ int Main(const std::vector<std::string>& args) {
         return 0;
     }
     if (o.validateContent) {
-        return tools::content::ValidateContent(FindAssetDirectory(o), std::cout) == 0 ? 0 : 1;
+        return content::ValidateContent(eng::AssetRoot(o.assetDir), std::cout) == 0 ? 0 : 1;
     }
     for (const auto& [flag, file] : {std::pair{"--screenshot", o.screenshot}, std::pair{"--gallery", o.gallery}})
         if (const std::string fault = PictureFolderFault(flag, file); !fault.empty()) return UsageError(fault);

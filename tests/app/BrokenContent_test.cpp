@@ -2,12 +2,12 @@
 // status 1 and the name of the file at fault, before anything is written;
 // --validate-content finds the same faults. Each file the game reads is cut
 // to half its length in a copy of the assets, one at a time.
+#include "engine/assets/AssetRoot.h"
 #include "tests/app/GameRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
-
-fs::path Assets() {
-    const char* dir = std::getenv("PELMORA_ASSETS");
-    return dir ? fs::path(dir) : fs::path("assets");
-}
 
 std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -49,7 +44,7 @@ class TruncatedAsset : public ::testing::TestWithParam<const char*> {};
 TEST_P(TruncatedAsset, EachFileCutShortStopsTheGameNamingIt) {
     TempDir dir;
     const fs::path assets = dir.Path() / "assets";
-    fs::copy(Assets(), assets, fs::copy_options::recursive);
+    fs::copy(eng::AssetRoot(), assets, fs::copy_options::recursive);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(assets / GetParam())) {
         const std::string ext = entry.path().extension().string();
@@ -88,7 +83,7 @@ TEST(MissingContent, EachMissingPieceStopsTheGameNamingItsFile) {
         SCOPED_TRACE(c.removed);
         TempDir dir;
         const fs::path assets = dir.Path() / "assets";
-        fs::copy(Assets(), assets, fs::copy_options::recursive);
+        fs::copy(eng::AssetRoot(), assets, fs::copy_options::recursive);
         if (*c.removed) {
             fs::remove_all(assets / c.removed);
         } else {
@@ -104,7 +99,7 @@ TEST(MissingContent, EachMissingPieceStopsTheGameNamingItsFile) {
 TEST(MissingContent, EveryHeadlessWayOfPlayingIsRefused) {
     TempDir dir;
     const fs::path assets = dir.Path() / "assets";
-    fs::copy(Assets(), assets, fs::copy_options::recursive);
+    fs::copy(eng::AssetRoot(), assets, fs::copy_options::recursive);
     fs::remove_all(assets / "puzzle");
     const std::vector<std::vector<std::string>> runs = {
         {"--headless", "--object", "object_gem"},

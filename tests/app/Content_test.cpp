@@ -1,22 +1,17 @@
 // The shipped content, as a player meets it: the content check passes, and
 // the scripted player completes every object and every tutorial shape.
+#include "engine/assets/AssetRoot.h"
 #include "tests/app/GameRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <random>
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
-
-fs::path Assets() {
-    const char* dir = std::getenv("PELMORA_ASSETS");
-    return dir ? fs::path(dir) : fs::path("assets");
-}
 
 TEST(Content, TheContentCheckPasses) {
     TempDir dir;
@@ -28,11 +23,11 @@ TEST(Content, TheContentCheckPasses) {
 TEST(Content, TheScriptedPlayerCompletesEveryObjectAndTutorialShape) {
     TempDir dir;
     std::vector<std::vector<std::string>> runs;
-    for (const auto& entry : fs::directory_iterator(Assets() / "objects")) {
+    for (const auto& entry : fs::directory_iterator(eng::AssetRoot() / "objects")) {
         if (entry.path().extension() != ".json") continue;
         runs.push_back({"--object", "object_" + entry.path().stem().string()});
     }
-    for (const auto& entry : fs::directory_iterator(Assets() / "models"))
+    for (const auto& entry : fs::directory_iterator(eng::AssetRoot() / "models"))
         if (entry.path().filename().string().rfind("tutorial_", 0) == 0)
             runs.push_back({"--model", entry.path().string()});
     ASSERT_GE(runs.size(), 24u + 6u);

@@ -1,4 +1,5 @@
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetRoot.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -278,9 +278,7 @@ TEST_F(UiSoundsTest, AuthoredFieldsAndTheirDefaults) {
 }
 
 TEST_F(UiSoundsTest, TheShippedCatalogueLoadsCleanAndFillsEveryEntry) {
-    const char* root = std::getenv("PELMORA_ASSETS");
-    ASSERT_NE(root, nullptr) << "PELMORA_ASSETS names the repository's assets folder";
-    EXPECT_EQ(db.LoadDirectory(std::filesystem::path(root) / "sounds"), 0);
+    EXPECT_EQ(db.LoadDirectory(eng::AssetRoot() / "sounds"), 0);
     EXPECT_EQ(t.log.Entries().size(), 0u) << (t.log.Entries().empty() ? "" : t.log.Entries()[0].text);
 
     SO_UiSounds* shipped = db.Find<SO_UiSounds>("UiSounds");

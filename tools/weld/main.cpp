@@ -1,4 +1,4 @@
-#include "engine/mesh/WeldCommand.h"
+#include "tools/weld/WeldCommand.h"
 
 #include <iostream>
 #include <string>
@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return eng::RunWeldCommand(args, std::cout, std::cerr);
+    return tools::weld::RunWeldCommand(args, std::cout, std::cerr);
 }

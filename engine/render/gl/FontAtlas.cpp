@@ -1,19 +1,15 @@
 #include "engine/render/gl/FontAtlas.h"
 
+#include "engine/assets/AssetRoot.h"
 #include "engine/base/Log.h"
 #include "engine/render/gl/FontCheck.h"
 
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <thread>
-
-#ifndef PELMORA_SOURCE_FONT
-#define PELMORA_SOURCE_FONT ""
-#endif
 
 namespace eng {
 namespace {
@@ -46,11 +42,7 @@ char32_t NextCodepoint(std::string_view text, std::size_t& i) {
 std::filesystem::path FontAtlas::SystemFont() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
 
 std::filesystem::path FontAtlas::FindDefault() {
-    std::vector<std::filesystem::path> candidates;
-    if (const char* assets = std::getenv("PELMORA_ASSETS"); assets && *assets)
-        candidates.push_back(std::filesystem::path(assets) / "fonts" / "DejaVuSans-Bold.ttf");
-    if (*PELMORA_SOURCE_FONT) candidates.emplace_back(PELMORA_SOURCE_FONT);
-    candidates.push_back(SystemFont());
+    const std::filesystem::path candidates[] = {AssetRoot() / "fonts" / "DejaVuSans-Bold.ttf", SystemFont()};
     std::error_code ec;
     for (const auto& path : candidates)
         if (std::filesystem::is_regular_file(path, ec)) return path;

@@ -39,9 +39,9 @@ public:
     bool Load(const std::filesystem::path& ttf);
     bool IsLoaded() const { return !m_glyphs.empty(); }
 
-    // The font used when none is named: $PELMORA_ASSETS/fonts, the source
-    // tree's assets/fonts, then the system's DejaVu Sans Bold. Empty when
-    // none exists.
+    // The font used when none is named: fonts/DejaVuSans-Bold.ttf in the
+    // asset folder (eng::AssetRoot()), else the system's DejaVu Sans Bold.
+    // Empty when neither exists.
     static std::filesystem::path FindDefault();
     // The system's DejaVu Sans Bold (package fonts-dejavu-core), whether or
     // not it is installed: the font to fall back on.

@@ -5,14 +5,14 @@
 #include "engine/mesh/MeshGenerators.h"
 #include "engine/mesh/ModelLoader.h"
 #include "engine/mesh/Weld.h"
-#include "tests/engine/mesh/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(ModelAsset, LoadsItsFileRelativeToTheJsonAsAPuzzleModel) {
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     eng::Mesh exported = eng::MakeFlatShaded(eng::MakeCube());
     exported.name = "cube";
     std::filesystem::create_directories(dir / "models");

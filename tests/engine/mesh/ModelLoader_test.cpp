@@ -1,7 +1,7 @@
 #include "engine/mesh/ModelLoader.h"
 
 #include "engine/mesh/MeshGenerators.h"
-#include "tests/engine/mesh/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -196,7 +196,7 @@ TEST(ModelLoader, ReadsGltfPrimitivesOfEveryKind) {
          {{0, 0, 0}, {0, 0, 0}, {0, 0, 5}},
          {0, 1, 2}},
     };
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     for (const auto& c : cases) {
         const auto file = dir.Write(std::string(c.label) + ".gltf", c.file.Text());
         ExpectMesh(LoadModel(file), c.positions, c.indices, c.label);
@@ -204,7 +204,7 @@ TEST(ModelLoader, ReadsGltfPrimitivesOfEveryKind) {
 }
 
 TEST(ModelLoader, DrawsTheSceneNodesWithTheirTransforms) {
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     {
         // Parent: move by x+1, scale 2. Child: quarter turn about z. A second
         // root draws the same mesh through a matrix that moves it by z+5.
@@ -341,7 +341,7 @@ TEST(ModelLoader, ReportsEveryFaultByFileWithoutAMesh) {
          },
          "sparse index 4 names no element"},
     };
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     for (const auto& c : cases) {
         GltfBuilder b = Quad();
         c.edit(b);
@@ -373,7 +373,7 @@ TEST(ModelLoader, ReportsEveryFaultByFileWithoutAMesh) {
 }
 
 TEST(ModelLoader, ReadsObjShapesOverTheSharedVertexList) {
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto file = dir.Write("shapes.OBJ", "mtllib missing.mtl\n"
                                               "o first\n"
                                               "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
@@ -419,7 +419,7 @@ TEST(ModelLoader, ReadsObjShapesOverTheSharedVertexList) {
 }
 
 TEST(ModelLoader, ReportsFilesItCannotUse) {
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     dir.Write("model.fbx", "whatever");
     std::filesystem::create_directories(dir / "folder.gltf");
     const struct {
@@ -441,7 +441,7 @@ TEST(ModelLoader, ReportsFilesItCannotUse) {
 }
 
 TEST(ModelLoader, SavedGltfLoadsBackExactly) {
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     Mesh mesh = eng::MakeClosedMesh(1000, 9);
     mesh.name = "gem";
     for (const char* name : {"gem.gltf", "gem.glb", "GEM.GLB"}) {
@@ -465,7 +465,7 @@ TEST(ModelLoader, SavedGltfLoadsBackExactly) {
 }
 
 TEST(ModelLoader, SaveGltfRefusesUnfitMeshesAndPaths) {
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     Mesh noVertices;
     Mesh partial = eng::MakeCube();
     partial.indices.pop_back();
@@ -529,7 +529,7 @@ const char* kTriangleObj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
 } // namespace
 
 TEST(ModelLoader, RefusesFilesItCannotReadWithTheReasonAndTheFix) {
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     const std::string deep = Nested(15'000);
     GltfBuilder deepNode = Quad();
     deepNode.doc["nodes"][0]["extensions"] = {{"VENDOR_deep", "@"}};
@@ -584,7 +584,7 @@ TEST(ModelLoader, RefusesFilesItCannotReadWithTheReasonAndTheFix) {
 }
 
 TEST(ModelLoader, ReadsWhatOnlyLooksUnusual) {
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     // Brackets inside strings are not nesting; material-only extensions do
     // not change the geometry; the material library is never opened, so a
     // pipe in its place cannot block the load.
@@ -626,7 +626,7 @@ TEST(ModelLoader, ObjPolygonsBecomeTrianglesThatCoverThem) {
     }
     text += "f";
     for (int k = 1; k <= corners; ++k) text += " " + std::to_string(k);
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto result = LoadModel(dir.Write("star.obj", text + "\n"));
     ASSERT_TRUE(result) << result.error;
     const Mesh& mesh = *result.mesh;

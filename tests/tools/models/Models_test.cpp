@@ -1,15 +1,15 @@
 // The generated models: fit to play, in the shapes and numbers the game
 // needs, and equal to what assets/models holds.
+#include "content/ContentCheck.h"
+#include "content/ModelChecks.h"
+#include "engine/assets/AssetRoot.h"
 #include "engine/mesh/ModelLoader.h"
-#include "tools/content/ContentCheck.h"
-#include "tools/content/ModelChecks.h"
 #include "tools/models/Models.h"
 
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using tools::models::GeneratedModel;
-
-fs::path AssetDir() {
-    const char* dir = std::getenv("PELMORA_ASSETS");
-    return dir ? fs::path(dir) : fs::path("assets");
-}
 
 const std::vector<GeneratedModel>& AllModels() {
     static const std::vector<GeneratedModel> models = tools::models::GenerateAllModels();
@@ -35,7 +30,7 @@ TEST(GeneratedModels, EveryModelPassesTheContentChecksWithoutWarnings) {
     for (const GeneratedModel& model : AllModels()) {
         SCOPED_TRACE(model.name);
         EXPECT_TRUE(names.insert(model.name).second) << "name used twice";
-        const tools::content::ModelReport report = tools::content::CheckModel(model.mesh);
+        const content::ModelReport report = content::CheckModel(model.mesh);
         for (const std::string& error : report.errors) ADD_FAILURE() << error;
         for (const std::string& warning : report.warnings) ADD_FAILURE() << warning;
         const bool flatByDesign = model.name == "tutorial_triangle" || model.name == "tutorial_square";
@@ -84,14 +79,14 @@ TEST(GeneratedModels, PacksHoldPuzzleObjectsOfPlayableSize) {
         EXPECT_GE(pack->size(), 8u);
         for (const GeneratedModel& model : *pack) {
             const int triangles = static_cast<int>(model.mesh.TriangleCount());
-            EXPECT_GE(triangles, tools::content::kMinPuzzleTriangles) << model.name;
-            EXPECT_LE(triangles, tools::content::kMaxPuzzleTriangles) << model.name;
+            EXPECT_GE(triangles, content::kMinPuzzleTriangles) << model.name;
+            EXPECT_LE(triangles, content::kMaxPuzzleTriangles) << model.name;
         }
     }
 }
 
 TEST(GeneratedModels, CommittedFilesAreWhatTheGeneratorMakes) {
-    const fs::path dir = AssetDir() / "models";
+    const fs::path dir = eng::AssetRoot() / "models";
     std::set<std::string> generated;
     for (const GeneratedModel& model : AllModels()) {
         SCOPED_TRACE(model.name);

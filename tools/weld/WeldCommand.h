@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace eng {
+namespace tools::weld {
 
 struct WeldFileReport {
     std::size_t verticesBefore = 0;
@@ -34,4 +34,4 @@ bool WeldModelFile(const std::filesystem::path& in, const std::filesystem::path&
 // 1 when loading or saving fails, 2 on bad usage.
 int RunWeldCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-} // namespace eng
+} // namespace tools::weld

@@ -1,6 +1,6 @@
 // The modelling kit: every shape and edit leaves a closed, outward-wound,
 // welded surface, and the polygon triangulation covers each polygon exactly.
-#include "tools/content/ModelChecks.h"
+#include "content/ModelChecks.h"
 #include "tools/models/ModelKit.h"
 
 #include <glm/common.hpp>
@@ -173,7 +173,7 @@ TEST(ModelKit, ShapesAndEditsKeepAClosedOutwardSurface) {
         PolyMesh poly;
         c.build(poly);
         const eng::Mesh mesh = ToMesh(poly, "test");
-        const tools::content::ModelReport report = tools::content::CheckModel(mesh);
+        const content::ModelReport report = content::CheckModel(mesh);
         for (const std::string& error : report.errors) ADD_FAILURE() << error;
         for (const std::string& warning : report.warnings) ADD_FAILURE() << warning;
         EXPECT_TRUE(report.closed);
@@ -194,7 +194,7 @@ TEST(ModelKit, ToMeshWeldsPartsThatMeetAndSizesTheResult) {
     const eng::Mesh mesh = ToMesh(poly, "cube");
     EXPECT_EQ(mesh.VertexCount(), 8u);
     EXPECT_EQ(mesh.TriangleCount(), 12u);
-    EXPECT_TRUE(tools::content::CheckModel(mesh).closed);
+    EXPECT_TRUE(content::CheckModel(mesh).closed);
     glm::vec3 lo = mesh.positions.front(), hi = lo;
     for (const glm::vec3& p : mesh.positions) {
         lo = glm::min(lo, p);

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace tools::content {
+namespace content {
 
 struct ModelReport {
     std::size_t triangles = 0;
@@ -36,4 +36,4 @@ struct ModelReport {
 
 ModelReport CheckModel(const eng::Mesh& mesh);
 
-} // namespace tools::content
+} // namespace content

@@ -1,5 +1,6 @@
-#include "tools/content/ContentCheck.h"
+#include "content/ContentCheck.h"
 
+#include "content/ModelChecks.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/base/Log.h"
 #include "engine/mesh/ModelAsset.h"
@@ -8,7 +9,6 @@
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_TutorialSettings.h"
 #include "scenes/Scenes.h"
-#include "tools/content/ModelChecks.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace tools::content {
+namespace content {
 namespace {
 
 namespace fs = std::filesystem;
@@ -458,4 +458,4 @@ int ValidateContent(const std::filesystem::path& assetDir, std::ostream& out) {
     return CheckContent(assets, assetDir, out, loadErrors);
 }
 
-} // namespace tools::content
+} // namespace content

@@ -1,9 +1,9 @@
-#include "engine/mesh/WeldCommand.h"
+#include "tools/weld/WeldCommand.h"
 
 #include "engine/mesh/MeshGenerators.h"
 #include "engine/mesh/ModelLoader.h"
 #include "engine/mesh/Weld.h"
-#include "tests/engine/mesh/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct CommandRun {
 
 CommandRun Weld(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int code = eng::RunWeldCommand(args, out, err);
+    const int code = tools::weld::RunWeldCommand(args, out, err);
     return {code, out.str(), err.str()};
 }
 
@@ -35,7 +35,7 @@ std::string FlatCubeObj() {
 }
 
 TEST(WeldCommand, WeldsAModelFileAndReports) {
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     const auto in = dir.Write("flat cube.obj", FlatCubeObj());
     for (const char* name : {"cube.gltf", "cube.glb"}) {
         const CommandRun run = Weld({in.string(), (dir / name).string()});
@@ -50,9 +50,9 @@ TEST(WeldCommand, WeldsAModelFileAndReports) {
         EXPECT_EQ(written.mesh->name, "flat cube");
     }
 
-    eng::WeldFileReport report;
+    tools::weld::WeldFileReport report;
     std::string error;
-    ASSERT_TRUE(eng::WeldModelFile(dir / "cube.glb", dir / "again.gltf", report, error)) << error;
+    ASSERT_TRUE(tools::weld::WeldModelFile(dir / "cube.glb", dir / "again.gltf", report, error)) << error;
     EXPECT_EQ(report.verticesBefore, 8u);
     EXPECT_EQ(report.verticesAfter, 8u);
     EXPECT_EQ(report.degenerate, 0u);
@@ -60,7 +60,7 @@ TEST(WeldCommand, WeldsAModelFileAndReports) {
 }
 
 TEST(WeldCommand, ExitCodesForBadUsageAndFailures) {
-    mesh_test::TempDir dir;
+    testing_support::TempDir dir;
     const std::string in = dir.Write("in.obj", FlatCubeObj()).string();
     const struct {
         const char* label;

@@ -1,16 +1,16 @@
 // The content check on the game's own assets, and on a small fixture spoilt
 // one way at a time.
+#include "content/ContentCheck.h"
+#include "engine/assets/AssetRoot.h"
 #include "engine/base/Log.h"
 #include "engine/mesh/MeshGenerators.h"
 #include "engine/mesh/ModelLoader.h"
-#include "tools/content/ContentCheck.h"
 #include "tools/models/Models.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,11 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-fs::path AssetDir() {
-    const char* dir = std::getenv("PELMORA_ASSETS");
-    return dir ? fs::path(dir) : fs::path("assets");
-}
 
 std::string LastLine(const std::string& text) {
     const std::size_t end = text.find_last_not_of('\n');
@@ -54,7 +49,7 @@ Summary ParseSummary(const std::string& line) {
 TEST(ContentCheck, TheGamesAssetsHaveNoFaults) {
     eng::RecordingLogSink log;
     std::ostringstream out;
-    const int errors = tools::content::ValidateContent(AssetDir(), out);
+    const int errors = content::ValidateContent(eng::AssetRoot(), out);
     const std::string text = out.str();
     EXPECT_EQ(errors, 0) << text;
     EXPECT_EQ(text.find("FAULTS"), std::string::npos) << text;
@@ -64,7 +59,7 @@ TEST(ContentCheck, TheGamesAssetsHaveNoFaults) {
     const Summary summary = ParseSummary(LastLine(text));
     EXPECT_GE(summary.packs, 2) << LastLine(text);
     EXPECT_GE(summary.objects, 24);
-    EXPECT_EQ(summary.shapes, tools::content::kTutorialShapeCount);
+    EXPECT_EQ(summary.shapes, content::kTutorialShapeCount);
     EXPECT_EQ(summary.errors, 0);
 }
 
@@ -141,7 +136,7 @@ public:
         fs::remove_all(dir);
         for (const std::string& part : copied) {
             fs::create_directories((dir / part).parent_path());
-            fs::copy(AssetDir() / part, dir / part, fs::copy_options::recursive);
+            fs::copy(eng::AssetRoot() / part, dir / part, fs::copy_options::recursive);
         }
         for (const auto& [file, asset] : files) {
             fs::create_directories((dir / file).parent_path());
@@ -153,7 +148,7 @@ public:
         }
         eng::RecordingLogSink quiet;
         std::ostringstream out;
-        *errors = tools::content::ValidateContent(dir, out);
+        *errors = content::ValidateContent(dir, out);
         fs::remove_all(dir);
         return out.str();
     }

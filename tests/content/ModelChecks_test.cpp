@@ -1,7 +1,7 @@
 // CheckModel: each fault of a puzzle model is told apart, as an error when it
 // makes the model unplayable and as a warning when it only looks wrong.
+#include "content/ModelChecks.h"
 #include "engine/mesh/MeshGenerators.h"
-#include "tools/content/ModelChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using tools::content::CheckModel;
-using tools::content::ModelReport;
+using content::CheckModel;
+using content::ModelReport;
 
 bool Mentions(const std::vector<std::string>& lines, const std::string& part) {
     for (const std::string& line : lines)

@@ -1,4 +1,4 @@
-#include "tools/content/ModelChecks.h"
+#include "content/ModelChecks.h"
 
 #include "engine/mesh/Weld.h"
 
@@ -11,7 +11,7 @@
 #include <sstream>
 #include <utility>
 
-namespace tools::content {
+namespace content {
 namespace {
 
 // A triangle whose height is below this share of its longest edge has no area
@@ -198,4 +198,4 @@ ModelReport CheckModel(const eng::Mesh& mesh) {
     return report;
 }
 
-} // namespace tools::content
+} // namespace content

@@ -36,7 +36,7 @@ namespace eng {
 class AssetDatabase;
 }
 
-namespace tools::content {
+namespace content {
 
 inline constexpr int kMinPuzzleTriangles = 8;
 inline constexpr int kMaxPuzzleTriangles = 300;
@@ -61,4 +61,4 @@ inline constexpr const char* kFontFile = "fonts/DejaVuSans-Bold.ttf";
 // naming its file) are printed as "load: ..." lines of the report.
 int ValidateContent(const std::filesystem::path& assetDir, std::ostream& out);
 
-} // namespace tools::content
+} // namespace content

@@ -1,4 +1,4 @@
-#include "engine/mesh/WeldCommand.h"
+#include "tools/weld/WeldCommand.h"
 
 #include "engine/mesh/ModelLoader.h"
 #include "engine/mesh/Weld.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace eng {
+namespace tools::weld {
 namespace {
 
 constexpr const char* kUsage = "usage: pelmora-weld IN OUT\n"
@@ -25,20 +25,20 @@ std::string LowerExtension(const std::filesystem::path& file) {
 bool WeldModelFile(const std::filesystem::path& in, const std::filesystem::path& out, WeldFileReport& report,
                    std::string& error) {
     report = WeldFileReport{};
-    ModelLoadResult loaded = LoadModel(in);
+    eng::ModelLoadResult loaded = eng::LoadModel(in);
     report.warnings = loaded.warnings;
     if (!loaded) {
         error = loaded.error;
         return false;
     }
     report.verticesBefore = loaded.mesh->VertexCount();
-    Mesh welded = Weld(*loaded.mesh);
-    report.degenerate = DropDegenerateTriangles(welded);
+    eng::Mesh welded = eng::Weld(*loaded.mesh);
+    report.degenerate = eng::DropDegenerateTriangles(welded);
     report.verticesAfter = welded.VertexCount();
     report.triangles = welded.TriangleCount();
-    report.duplicates = FindDuplicateTriangles(welded).size();
-    report.nearDuplicatesLeft = !IsWelded(welded);
-    return SaveGltf(welded, out, &error);
+    report.duplicates = eng::FindDuplicateTriangles(welded).size();
+    report.nearDuplicatesLeft = !eng::IsWelded(welded);
+    return eng::SaveGltf(welded, out, &error);
 }
 
 int RunWeldCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -74,4 +74,4 @@ int RunWeldCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 0;
 }
 
-} // namespace eng
+} // namespace tools::weld

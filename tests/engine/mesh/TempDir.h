@@ -1,6 +1,0 @@
-#pragma once
-#include "tests/support/TempDir.h"
-
-namespace mesh_test {
-using testing_support::TempDir;
-} // namespace mesh_test
