@@ -1,8 +1,8 @@
 // The puzzle's cost per line drawn and of setting a puzzle up, on generated
 // closed models; the game's indexed rules against the plain linear-scan ones.
 #include "engine/mesh/MeshGenerators.h"
-#include "tests/mesh_scene/PuzzleFixture.h"
-#include "tests/mesh_scene/ReferencePuzzle.h"
+#include "tests/support/PuzzleFixture.h"
+#include "tests/support/ReferencePuzzle.h"
 
 #include <benchmark/benchmark.h>
 

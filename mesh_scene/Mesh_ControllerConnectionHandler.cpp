@@ -3,6 +3,7 @@
 #include "analytics/SO_AllData.h"
 #include "engine/scene/World.h"
 #include "mesh_scene/Mesh_Line.h"
+#include "mesh_scene/Mesh_LineCollider.h"
 #include "mesh_scene/Mesh_MeshInitializer.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/SO_MeshState.h"
@@ -137,18 +138,18 @@ Mesh_Line* Mesh_ControllerConnectionHandler::CloneLine() {
     return line;
 }
 
-void Mesh_ControllerConnectionHandler::Connect() {
+bool Mesh_ControllerConnectionHandler::Connect() {
     Mesh_Line* line = CloneLine();
     if (line && line->MakeConnection(this)) {
         Haptic(0.7f, 0.005f);
-        return;
+        return true;
     }
     if (line) eng::Destroy(line->Owner());
-    Warning();
-    WarningSound();
+    WarningFeedback();
+    return false;
 }
 
-void Mesh_ControllerConnectionHandler::DeleteFeedback() {
+void Mesh_ControllerConnectionHandler::WarningFeedback() {
     Warning();
     WarningSound();
 }
@@ -161,7 +162,7 @@ void Mesh_ControllerConnectionHandler::DeleteObjects() {
         std::erase_if(_listOfLinesInCollider, [this](const eng::Ref<Mesh_Line>& l) {
             return !l || l->Owner().IsDestroyPending() || !_meshState || !_meshState->Lines.Contains(*l);
         });
-        DeleteFeedback();
+        WarningFeedback();
     } else if (!_listOfLinesInCollider.empty()) {
         std::vector<eng::Ref<Mesh_Line>> collected;
         for (const auto& l : _listOfLinesInCollider)
@@ -171,117 +172,131 @@ void Mesh_ControllerConnectionHandler::DeleteObjects() {
             RemoveFirst(_listOfLinesInCollider, l);
             if (Mesh_Line* line = l.get()) _meshState->RemoveSingleLine(*line);
         }
-        if (!collected.empty()) DeleteFeedback();
+        if (!collected.empty()) WarningFeedback();
     }
     if (_analytics) ++_analytics->NumberOfLineDeletes;
 }
 
-void Mesh_ControllerConnectionHandler::OnTriggerEnter(eng::Collider& other) {
+Mesh_VertexData* Mesh_ControllerConnectionHandler::OpenVertex(eng::Collider& other) const {
     eng::GameObject& o = other.Owner();
-    if (o.CompareTag("Vertex")) {
-        Mesh_VertexData* v = o.Get<Mesh_VertexData>();
-        if (!v) return;
-        if (v->IsVertexClosedOff()) return;
-        if (_multiSelectStreak > 0 && (v->NumberIndicator() == 0 || _vertexInCollider == v)) return;
-        _listOfVerticesInColider.emplace_back(v);
-        RemoveFirst(m_inReachOnly, eng::Ref<Mesh_VertexData>(v));
-        // Several vertices in reach: the hand touches the one nearest its
-        // centre; the others are only in reach until it moves nearer to them.
-        Mesh_VertexData* current = _vertexInCollider.get();
-        const bool currentInReach =
-            current && current != v && Contains(_listOfVerticesInColider, eng::Ref<Mesh_VertexData>(current));
-        if (currentInReach && DistanceToHand(*current) <= DistanceToHand(*v)) {
-            m_inReachOnly.emplace_back(v);
-            return;
-        }
-        if (currentInReach) {
-            if (!current->IsVertexClosedOff()) {
-                if (_meshState) _meshState->LinesSelection(*current, false);
-                current->Inflate(false);
-            }
-            m_inReachOnly.emplace_back(current);
-        }
-        _vertexInCollider = v;
-        for (const auto& l : _listOfLinesInCollider)
-            if (Mesh_Line* line = l.get()) line->DeselectLine();
-        if (_meshState) _meshState->LinesSelection(*v, true);
-        Haptic(0.4f, 0.005f);
-        if (v->NumberIndicator() > 0) {
-            v->Inflate(true);
-            if (auto* sounds = _controllerSounds.get())
-                sounds->PlayTouchVertexSound(_inputHandler ? _inputHandler->GetVelocity(_hand) : 0.0f);
-        }
-    } else if (o.CompareTag("Line")) {
-        auto* lineCollider = o.Get<Mesh_LineCollider>();
-        Mesh_Line* line = lineCollider ? lineCollider->Line.get() : nullptr;
-        if (!line) return;
-        _lineInCollider = line;
-        _listOfLinesInCollider.emplace_back(line);
-        if (_meshState && _meshState->IsLineSelecteable(*line)) {
-            line->SelectLine();
-            Haptic(0.4f, 0.005f);
-        }
+    if (!o.CompareTag("Vertex")) return nullptr;
+    Mesh_VertexData* v = o.Get<Mesh_VertexData>();
+    if (!v || v->IsVertexClosedOff()) return nullptr;
+    // A vertex with no line left to draw does not stop a stroke.
+    if (_multiSelectStreak > 0 && v->NumberIndicator() == 0) return nullptr;
+    return v;
+}
+
+Mesh_Line* Mesh_ControllerConnectionHandler::TouchedLine(eng::Collider& other) {
+    eng::GameObject& o = other.Owner();
+    if (!o.CompareTag("Line")) return nullptr;
+    auto* lineCollider = o.Get<Mesh_LineCollider>();
+    return lineCollider ? lineCollider->Line.get() : nullptr;
+}
+
+void Mesh_ControllerConnectionHandler::OnTriggerEnter(eng::Collider& other) {
+    if (Mesh_VertexData* v = OpenVertex(other)) {
+        if (_multiSelectStreak == 0 || _vertexInCollider != v) EnterVertex(*v);
+    } else if (Mesh_Line* line = TouchedLine(other)) {
+        EnterLine(*line);
     }
 }
 
 void Mesh_ControllerConnectionHandler::OnTriggerLeave(eng::Collider& other) {
-    eng::GameObject& o = other.Owner();
-    if (o.CompareTag("Vertex")) {
-        Mesh_VertexData* v = o.Get<Mesh_VertexData>();
-        if (!v) return;
-        if (v->IsVertexClosedOff()) return;
-        if (_multiSelectStreak > 0 && v->NumberIndicator() == 0) return;
-        const eng::Ref<Mesh_VertexData> ref(v);
-        if (Contains(m_inReachOnly, ref)) {
-            // Out of reach of a vertex the hand was not touching: nothing changes.
-            RemoveFirst(m_inReachOnly, ref);
-            RemoveFirst(_listOfVerticesInColider, ref);
-            return;
+    if (Mesh_VertexData* v = OpenVertex(other))
+        LeaveVertex(*v);
+    else if (Mesh_Line* line = TouchedLine(other))
+        LeaveLine(*line);
+}
+
+void Mesh_ControllerConnectionHandler::EnterVertex(Mesh_VertexData& vertex) {
+    Mesh_VertexData* v = &vertex;
+    _listOfVerticesInColider.emplace_back(v);
+    RemoveFirst(m_inReachOnly, eng::Ref<Mesh_VertexData>(v));
+    // Several vertices in reach: the hand touches the one nearest its
+    // centre; the others are only in reach until it moves nearer to them.
+    Mesh_VertexData* current = _vertexInCollider.get();
+    const bool currentInReach =
+        current && current != v && Contains(_listOfVerticesInColider, eng::Ref<Mesh_VertexData>(current));
+    if (currentInReach && DistanceToHand(*current) <= DistanceToHand(*v)) {
+        m_inReachOnly.emplace_back(v);
+        return;
+    }
+    if (currentInReach) {
+        if (!current->IsVertexClosedOff()) {
+            if (_meshState) _meshState->LinesSelection(*current, false);
+            current->Inflate(false);
         }
-        for (const auto& u : _listOfVerticesInColider) {
-            Mesh_VertexData* touched = u.get();
-            if (!touched || touched->IsVertexClosedOff() || Contains(m_inReachOnly, u)) continue;
-            if (_meshState) _meshState->LinesSelection(*touched, false);
-            touched->Inflate(false);
-        }
+        m_inReachOnly.emplace_back(current);
+    }
+    _vertexInCollider = v;
+    for (const auto& l : _listOfLinesInCollider)
+        if (Mesh_Line* line = l.get()) line->DeselectLine();
+    if (_meshState) _meshState->LinesSelection(*v, true);
+    Haptic(0.4f, 0.005f);
+    if (v->NumberIndicator() > 0) {
+        v->Inflate(true);
+        if (auto* sounds = _controllerSounds.get())
+            sounds->PlayTouchVertexSound(_inputHandler ? _inputHandler->GetVelocity(_hand) : 0.0f);
+    }
+}
+
+void Mesh_ControllerConnectionHandler::EnterLine(Mesh_Line& line) {
+    _lineInCollider = line;
+    _listOfLinesInCollider.emplace_back(line);
+    if (_meshState && _meshState->IsLineSelecteable(line)) {
+        line.SelectLine();
+        Haptic(0.4f, 0.005f);
+    }
+}
+
+void Mesh_ControllerConnectionHandler::LeaveVertex(Mesh_VertexData& vertex) {
+    Mesh_VertexData* v = &vertex;
+    const eng::Ref<Mesh_VertexData> ref(v);
+    if (Contains(m_inReachOnly, ref)) {
+        // Out of reach of a vertex the hand was not touching: nothing changes.
+        RemoveFirst(m_inReachOnly, ref);
         RemoveFirst(_listOfVerticesInColider, ref);
-        _vertexInCollider.Reset();
-        if (_input && _input->GetTrigger(_hand) && _inVertex && _inVertex != v) {
-            _outVertex = v;
-            _bufferVertex = v;
-            Mesh_Line* line = CloneLine();
-            if (line && line->MakeConnection(this)) {
-                _triggerInput_ = false;
-                _vertexInCollider = _bufferVertex;
-                _inVertex.Reset();
-                _multiSelectStreak += 1;
-                Haptic(0.7f, 0.005f);
-            } else {
-                if (line) eng::Destroy(line->Owner());
-                _multiSelectStreak = 0;
-                Warning();
-                WarningSound();
-            }
-            v->PopDeflate();
-            ShowPreview(false);
+        return;
+    }
+    for (const auto& u : _listOfVerticesInColider) {
+        Mesh_VertexData* touched = u.get();
+        if (!touched || touched->IsVertexClosedOff() || Contains(m_inReachOnly, u)) continue;
+        if (_meshState) _meshState->LinesSelection(*touched, false);
+        touched->Inflate(false);
+    }
+    RemoveFirst(_listOfVerticesInColider, ref);
+    _vertexInCollider.Reset();
+    if (_input && _input->GetTrigger(_hand) && _inVertex && _inVertex != v) {
+        // Passing through a vertex with the trigger held draws the line to
+        // it and starts the next one there.
+        _outVertex = v;
+        _bufferVertex = v;
+        if (Connect()) {
+            _triggerInput_ = false;
+            _vertexInCollider = _bufferVertex;
             _inVertex.Reset();
-            _outVertex.Reset();
+            _multiSelectStreak += 1;
+        } else {
+            _multiSelectStreak = 0;
         }
-        for (const auto& l : _listOfLinesInCollider)
-            if (Mesh_Line* line = l.get(); line && _meshState && _meshState->IsLineSelecteable(*line))
-                line->SelectLine();
-    } else if (o.CompareTag("Line")) {
-        auto* lineCollider = o.Get<Mesh_LineCollider>();
-        Mesh_Line* line = lineCollider ? lineCollider->Line.get() : nullptr;
-        if (!line) return;
-        line->DeselectLine();
-        const eng::Ref<Mesh_Line> ref(line);
-        RemoveFirst(_listOfLinesInCollider, ref);
-        if (_listOfLinesInCollider.empty()) {
-            _lineInCollider.Reset();
-        } else if (_lineInCollider == ref) {
-            _lineInCollider = _listOfLinesInCollider.front();
-        }
+        v->PopDeflate();
+        ShowPreview(false);
+        _inVertex.Reset();
+        _outVertex.Reset();
+    }
+    for (const auto& l : _listOfLinesInCollider)
+        if (Mesh_Line* line = l.get(); line && _meshState && _meshState->IsLineSelecteable(*line)) line->SelectLine();
+}
+
+void Mesh_ControllerConnectionHandler::LeaveLine(Mesh_Line& line) {
+    line.DeselectLine();
+    const eng::Ref<Mesh_Line> ref(line);
+    RemoveFirst(_listOfLinesInCollider, ref);
+    if (_listOfLinesInCollider.empty()) {
+        _lineInCollider.Reset();
+    } else if (_lineInCollider == ref) {
+        _lineInCollider = _listOfLinesInCollider.front();
     }
 }
 

@@ -51,8 +51,10 @@ public:
     std::vector<eng::Ref<Mesh_Line>> _listOfLinesInCollider;
     int _multiSelectStreak = 0;
 
-    // Makes the line from _inVertex to _outVertex.
-    void Connect();
+    // Makes the line from _inVertex to _outVertex, with a haptic click;
+    // a refused line is destroyed again, with the warning pulse and sound.
+    // True when the line was made.
+    bool Connect();
     // Called by a line for every triangle it completes.
     void TriangleCompleteFeedback();
 
@@ -65,7 +67,8 @@ public:
 private:
     void LetGo();
     void DeleteObjects();
-    void DeleteFeedback();
+    // The warning pulse and sound: a refused line, a deletion.
+    void WarningFeedback();
     // Clones the line template under the model with the two ends set.
     Mesh_Line* CloneLine();
     void ShowPreview(bool shown);
@@ -73,6 +76,16 @@ private:
     void Warning();
     void WarningSound();
     float DistanceToHand(const Mesh_VertexData& v) const;
+
+    // The vertex behind a touch volume, when it is one the hand reacts to:
+    // not closed off, and during a stroke not one with no line left.
+    Mesh_VertexData* OpenVertex(eng::Collider& other) const;
+    // The line behind a line's touch volume.
+    static Mesh_Line* TouchedLine(eng::Collider& other);
+    void EnterVertex(Mesh_VertexData& v);
+    void EnterLine(Mesh_Line& line);
+    void LeaveVertex(Mesh_VertexData& v);
+    void LeaveLine(Mesh_Line& line);
 
     // Vertices of _listOfVerticesInColider that the hand has in reach but is
     // not touching, because another was nearer its centre: leaving them

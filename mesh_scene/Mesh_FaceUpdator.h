@@ -26,29 +26,4 @@ private:
     std::size_t m_drawnSlots = 0;
 };
 
-// Once the puzzle is complete: shrinks every line away over
-// `_shrinkLinesTime`, then destroys every line and vertex.
-class Mesh_ShrinkLines final : public eng::Component {
-public:
-    SO_MeshState* _meshState = nullptr;
-    float _shrinkLinesTime = 3.0f;
-
-    void OnPuzzleComplete();
-    // A puzzle reset rebuilds everything; a shrink still running would
-    // destroy the new puzzle's lines and vertices, so the reset stops it.
-    void OnPuzzleReset();
-
-private:
-    eng::Routine Shrink();
-    eng::RoutineHandle m_running;
-};
-
-// Empties the line list at scene start and destroys every line at a reset.
-class Mesh_LineReseter final : public eng::Component {
-public:
-    SO_MeshState* _meshState = nullptr;
-    void OnPuzzleReset();
-    void OnStart() override;
-};
-
 } // namespace Vorn::MeshScene

@@ -2,6 +2,7 @@
 
 #include "engine/scene/World.h"
 #include "mesh_scene/Mesh_ControllerConnectionHandler.h"
+#include "mesh_scene/Mesh_LineScaling.h"
 #include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/SO_MeshState.h"
@@ -34,38 +35,12 @@ void Mesh_Line::OnDisable() { Follow(false); }
 
 void Mesh_Line::Follow(bool on) {
     if (on && !m_scaling) {
-        m_scaling = Mesh_LineScaling::For(Owner());
-        m_scaling->Add(*this);
+        m_scaling = _lineScaling;
+        if (Mesh_LineScaling* scaling = m_scaling.get()) scaling->Add(*this);
     } else if (!on && m_scaling) {
         m_scaling->Remove(*this);
         m_scaling.Reset();
     }
-}
-
-Mesh_LineScaling& Mesh_LineScaling::For(eng::GameObject& lineInScene) {
-    return lineInScene.GetScene().RootComponent<Mesh_LineScaling>("Line scaling");
-}
-
-void Mesh_LineScaling::Add(Mesh_Line& line) {
-    line.m_scalingSlot = m_lines.size();
-    m_lines.emplace_back(line);
-}
-
-void Mesh_LineScaling::Remove(Mesh_Line& line) {
-    const std::size_t slot = line.m_scalingSlot;
-    if (slot >= m_lines.size() || m_lines[slot] != &line) return;
-    m_lines[slot] = m_lines.back();
-    if (Mesh_Line* moved = m_lines[slot].get()) moved->m_scalingSlot = slot;
-    m_lines.pop_back();
-}
-
-void Mesh_LineScaling::OnUpdate() {
-    // Every line of a scene reads the same shared input.
-    const Mesh_Line* first = m_lines.empty() ? nullptr : m_lines.front().get();
-    const Vorn::Core::SO_Input* input = first ? first->_input : nullptr;
-    if (!input || !input->HandL || !input->HandR) return;
-    for (const auto& l : m_lines)
-        if (Mesh_Line* line = l.get()) line->ResizeLine();
 }
 
 void Mesh_Line::RecordEnds() {

@@ -10,7 +10,6 @@
 // triangle in CompleteTriangles, but the line not yet in Lines.
 #include "blackboard/GameEvent.h"
 #include "blackboard/ValueVariables.h"
-#include "core/SO_Input.h"
 #include "engine/scene/Collider.h"
 #include "engine/scene/Component.h"
 #include "mesh_scene/Mesh_Triangle.h"
@@ -23,6 +22,7 @@ class SO_MeshState;
 class Mesh_VertexData;
 class Mesh_PrismRenderer;
 class Mesh_ControllerConnectionHandler;
+class Mesh_LineScaling;
 
 class Mesh_Line final : public eng::Component {
 public:
@@ -34,8 +34,10 @@ public:
     FloatVariable* _playerScale = nullptr;
     float _selectedLineWidthMod = 1.5f;
     SO_MeshState* _meshState = nullptr;
-    Vorn::Core::SO_Input* _input = nullptr;
     eng::Ref<Mesh_PrismRenderer> _prismRenderer;
+    // The scene's one line scaling, which the line joins once started; with
+    // none the line keeps its width while the player scales.
+    eng::Ref<Mesh_LineScaling> _lineScaling;
     bool _isSelected = false;
 
     // True when a line (true or false) was made.
@@ -61,7 +63,7 @@ private:
     friend class Mesh_LineScaling;
     void ResizeLine();
     void Follow(bool on);
-    eng::Ref<class Mesh_LineScaling> m_scaling;
+    eng::Ref<Mesh_LineScaling> m_scaling; // the one joined, while joined
     std::size_t m_scalingSlot = 0;
     bool m_started = false;
     void UpdateCompleteTriangleCounters(const std::vector<Mesh_Triangle*>& completed);
@@ -70,27 +72,6 @@ private:
     int m_inId = -1;
     int m_outId = -1;
     std::vector<Mesh_Triangle*> m_justCompleted; // by the connection being made
-};
-
-// One per scene, made by the first line: in every frame in which both grips
-// are held (the scaling gesture), every started line resizes to follow the
-// player's scale. The same as each line checking the grips in its own update,
-// at the cost of one check a frame however many lines there are.
-class Mesh_LineScaling final : public eng::Component {
-public:
-    static Mesh_LineScaling& For(eng::GameObject& lineInScene);
-    void Add(Mesh_Line& line);
-    void Remove(Mesh_Line& line);
-    void OnUpdate() override;
-
-private:
-    std::vector<eng::Ref<Mesh_Line>> m_lines;
-};
-
-// On the line's touchable trigger volume (tag "Line"): leads back to the line.
-class Mesh_LineCollider final : public eng::Component {
-public:
-    eng::Ref<Mesh_Line> Line;
 };
 
 } // namespace Vorn::MeshScene

@@ -1,7 +1,6 @@
 #include "mesh_scene/Mesh_MeshInitializer.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Collider.h"
 #include "engine/scene/World.h"
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
@@ -67,15 +66,6 @@ void Mesh_MeshInitializer::OnResetPuzzle() {
         _meshState->ResetState();
     }
     Initialise();
-}
-
-void Mesh_AddColliderToMesh::AddColliderToPortal() {
-    eng::GameObject* model = _meshManager.get();
-    if (!model || !_sceneStarter || !_sceneStarter->SceneObject || !_sceneStarter->SceneObject->MeshObject) return;
-    eng::ShapeDesc shape;
-    shape.type = eng::ShapeType::ConvexHull;
-    shape.points = _sceneStarter->SceneObject->MeshObject->positions;
-    model->Add<eng::Collider>(std::move(shape), true);
 }
 
 } // namespace Vorn::MeshScene

@@ -42,12 +42,4 @@ private:
     void Initialise();
 };
 
-// Gives the model object a trigger volume shaped like the model, for the portal.
-class Mesh_AddColliderToMesh final : public eng::Component {
-public:
-    eng::Ref<eng::GameObject> _meshManager;
-    Vorn::Menu::SO_SceneStarter* _sceneStarter = nullptr;
-    void AddColliderToPortal();
-};
-
 } // namespace Vorn::MeshScene

@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/World.h"
+#include "mesh_scene/Mesh_PrismFacing.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -40,8 +41,8 @@ void Mesh_PrismRenderer::SetWidth(float width) {
 }
 
 void Mesh_PrismRenderer::OnEnable() {
-    m_facing = Mesh_PrismFacing::For(Owner());
-    m_facing->Add(*this);
+    m_facing = _prismFacing;
+    if (Mesh_PrismFacing* facing = m_facing.get()) facing->Add(*this);
 }
 
 void Mesh_PrismRenderer::OnDisable() {
@@ -89,67 +90,6 @@ void Mesh_PrismRenderer::ShrinkLine(float state) {
     if (startCap) startCap->SetLocalScale(glm::vec3(w * 0.8f));
     if (endCap) endCap->SetLocalScale(glm::vec3(w * 0.8f));
     _currentWidth = w;
-}
-
-Mesh_PrismFacing& Mesh_PrismFacing::For(eng::GameObject& lineInScene) {
-    return lineInScene.GetScene().RootComponent<Mesh_PrismFacing>("Line facing");
-}
-
-void Mesh_PrismFacing::Watch(std::vector<Watched>& watched, eng::GameObject* object) {
-    if (!object) return;
-    for (const Watched& w : watched)
-        if (w.object == object) return;
-    watched.push_back({object, glm::mat4(0)}); // compares unequal: faces once
-}
-
-bool Mesh_PrismFacing::Changed(std::vector<Watched>& watched) {
-    bool changed = false;
-    std::erase_if(watched, [](const Watched& w) { return !w.object; });
-    for (Watched& w : watched) {
-        const glm::mat4& pose = w.object->LocalToWorld();
-        if (pose != w.pose) {
-            w.pose = pose;
-            changed = true;
-        }
-    }
-    return changed;
-}
-
-void Mesh_PrismFacing::Add(Mesh_PrismRenderer& prism) {
-    prism.m_facingSlot = m_prisms.size();
-    m_prisms.emplace_back(prism);
-    Watch(m_cameras, prism._camera.get());
-    Watch(m_parents, prism.Owner().Parent());
-    prism.m_moved = true;
-    m_moved.emplace_back(prism);
-}
-
-void Mesh_PrismFacing::Remove(Mesh_PrismRenderer& prism) {
-    const std::size_t slot = prism.m_facingSlot;
-    if (slot >= m_prisms.size() || m_prisms[slot] != &prism) return;
-    m_prisms[slot] = m_prisms.back();
-    if (Mesh_PrismRenderer* moved = m_prisms[slot].get()) moved->m_facingSlot = slot;
-    m_prisms.pop_back();
-}
-
-void Mesh_PrismFacing::Moved(Mesh_PrismRenderer& prism) { m_moved.emplace_back(prism); }
-
-void Mesh_PrismFacing::OnLateUpdate() {
-    const bool cameraMoved = Changed(m_cameras);
-    const bool parentMoved = Changed(m_parents);
-    if (cameraMoved || parentMoved) {
-        std::erase_if(m_prisms, [](const auto& p) { return !p; });
-        for (std::size_t i = 0; i < m_prisms.size(); ++i) {
-            m_prisms[i]->m_facingSlot = i;
-            m_prisms[i]->FaceCamera();
-        }
-    } else {
-        for (const auto& p : m_moved)
-            if (Mesh_PrismRenderer* prism = p.get()) prism->FaceCamera();
-    }
-    for (const auto& p : m_moved)
-        if (Mesh_PrismRenderer* prism = p.get()) prism->m_moved = false;
-    m_moved.clear();
 }
 
 eng::Routine Mesh_PrismRenderer::DeleteLineLerp() {

@@ -10,10 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
-#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-
-#include <vector>
 
 namespace Vorn::MeshScene {
 
@@ -29,6 +26,9 @@ public:
     float _currentWidth = 0;
     bool _isShrinking = false;
     eng::Ref<eng::GameObject> _camera;
+    // The scene's one prism facing, which the line joins while enabled; with
+    // none the line is faced only when FaceCamera is called.
+    eng::Ref<Mesh_PrismFacing> _prismFacing;
 
     void SetPoints(glm::vec3 start, glm::vec3 end);
     void SetWidth(float width);
@@ -50,36 +50,9 @@ public:
 private:
     friend class Mesh_PrismFacing;
     void MarkMoved();
-    eng::Ref<Mesh_PrismFacing> m_facing;
+    eng::Ref<Mesh_PrismFacing> m_facing; // the one joined, while joined
     std::size_t m_facingSlot = 0;
     bool m_moved = true;
-};
-
-// One per scene, made by the first line: faces every line late in the frame.
-// A line's facing depends only on the camera's position and the line's own
-// transforms, so in a frame in which no camera and no parent of a line has
-// moved, only the lines that changed themselves are faced again; the result
-// is the same as facing every line every frame.
-class Mesh_PrismFacing final : public eng::Component {
-public:
-    static Mesh_PrismFacing& For(eng::GameObject& lineInScene);
-    void Add(Mesh_PrismRenderer& prism);
-    void Remove(Mesh_PrismRenderer& prism);
-    void Moved(Mesh_PrismRenderer& prism);
-    void OnLateUpdate() override;
-
-private:
-    struct Watched {
-        eng::Ref<eng::GameObject> object;
-        glm::mat4 pose{0};
-    };
-    bool Changed(std::vector<Watched>& watched);
-    void Watch(std::vector<Watched>& watched, eng::GameObject* object);
-
-    std::vector<eng::Ref<Mesh_PrismRenderer>> m_prisms;
-    std::vector<eng::Ref<Mesh_PrismRenderer>> m_moved;
-    std::vector<Watched> m_cameras;
-    std::vector<Watched> m_parents;
 };
 
 } // namespace Vorn::MeshScene

@@ -1,6 +1,7 @@
 #include "scenes/MainScene.h"
 
 #include "analytics/SO_AllData.h"
+#include "blackboard/CallOn.h"
 #include "blackboard/GameEventListener.h"
 #include "blackboard/ValueVariables.h"
 #include "core/Core_InputGetter.h"
@@ -26,34 +27,66 @@
 #include "mesh_scene/Mesh_ControllerConnectionHandler.h"
 #include "mesh_scene/Mesh_FaceUpdator.h"
 #include "mesh_scene/Mesh_Line.h"
+#include "mesh_scene/Mesh_LineCollider.h"
+#include "mesh_scene/Mesh_LineReseter.h"
+#include "mesh_scene/Mesh_LineScaling.h"
 #include "mesh_scene/Mesh_MeshInitializer.h"
+#include "mesh_scene/Mesh_PrismFacing.h"
 #include "mesh_scene/Mesh_PrismRenderer.h"
+#include "mesh_scene/Mesh_ResizeLineRenderer.h"
+#include "mesh_scene/Mesh_ShrinkLines.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/Mesh_VertexPopIn.h"
 #include "mesh_scene/Mesh_VertexResizer.h"
 #include "mesh_scene/Mesh_VertexSpacing.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "mesh_scene/SO_VertexAnimationSettings.h"
+#include "scenes/SceneAssets.h"
+#include "scenes/Scenes.h"
 #include "sound/SO_UiSounds.h"
 #include "sound/Sound_PlayControllerSounds.h"
 
 #include <glm/geometric.hpp>
 
-#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace scenes {
 namespace {
 
 using namespace Vorn;
+using namespace Vorn::MeshScene;
 
 // Where the model floats in front of a player standing at the origin.
 constexpr glm::vec3 kModelPosition{0.0f, 1.25f, 0.55f};
 constexpr glm::vec3 kHeadPosition{0.0f, 1.5f, 0.0f};
 
-template <class T>
-T* Asset(eng::AssetDatabase& assets, const char* name) {
-    return assets.Find<T>(name);
-}
+// The authored assets the puzzle scene reads, each looked up once.
+struct PuzzleAssets {
+    explicit PuzzleAssets(const eng::AssetDatabase& assets) : db(assets) {}
+    const eng::AssetDatabase& db;
+    Core::SO_Input* input = Find(db, asset::Input);
+    SO_MeshState* meshState = Find(db, asset::MeshState);
+    SO_VertexAnimationSettings* vertexTiming = Find(db, asset::VertexAnimationSettings);
+    Menu::SO_SceneStarter* starter = Find(db, asset::SceneStarter);
+    Menu::SO_TutorialSettings* tutorial = Find(db, asset::TutorialSettings);
+    FloatVariable* playerScale = Find(db, asset::PlayerScale);
+    FloatVariable* lineWidth = Find(db, asset::LineWidth);
+    GameEvent* updateFace = Find(db, asset::UpdateFace);
+    GameEvent* completePuzzle = Find(db, asset::CompletePuzzle);
+    GameEvent* resetPuzzle = Find(db, asset::ResetPuzzle);
+    Analytics::SO_AllData* analytics = Find(db, asset::AllData);
+    Sound::SO_UiSounds* sounds = Find(db, asset::UiSounds);
+};
+
+// What the chosen object (or the tutorial) looks like, and the size of the
+// vertices' touch volumes on its mesh.
+struct Look {
+    glm::vec4 sky{0.55f, 0.7f, 0.9f, 1};
+    glm::vec4 ground{0.3f, 0.3f, 0.35f, 1};
+    glm::vec4 model{0.8f, 0.8f, 0.8f, 1};
+    float vertexRadius = 0.018f;
+};
 
 // The mesh the puzzle will be built from, as the set-up will pick it.
 eng::MeshPtr ChosenMesh(const Menu::SO_SceneStarter* starter, const Menu::SO_TutorialSettings* tutorial) {
@@ -65,142 +98,153 @@ eng::MeshPtr ChosenMesh(const Menu::SO_SceneStarter* starter, const Menu::SO_Tut
     return starter->SceneObject ? starter->SceneObject->MeshObject : nullptr;
 }
 
+Look ChosenLook(const PuzzleAssets& a) {
+    Look look;
+    if (const eng::MeshPtr chosen = ChosenMesh(a.starter, a.tutorial)) look.vertexRadius = VertexTouchRadius(*chosen);
+    if (a.starter && a.starter->IsTutorial && a.tutorial) {
+        look.sky = a.tutorial->SkyColor;
+        look.ground = a.tutorial->GroundColor;
+        look.model = a.tutorial->TutorialMeshColor;
+    } else if (const Menu::SO_SceneObject* object = a.starter ? a.starter->SceneObject : nullptr) {
+        look.sky = object->SkyColor;
+        look.ground = object->GroundColor;
+        look.model = object->MeshStartColor;
+    }
+    return look;
+}
+
 glm::vec4 Brighter(glm::vec4 c, float f) { return glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1), f), c.a); }
 
-} // namespace
-
-void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
-    eng::World& world = scene.GetWorld();
-    world.Physics().SetLayerCollision(kPuzzleLayer, kPuzzleLayer, false);
-    world.Physics().SetLayerCollision(kHandLayer, kHandLayer, false);
-
-    auto* input = Asset<Core::SO_Input>(assets, "Input");
-    auto* meshState = Asset<MeshScene::SO_MeshState>(assets, "MeshState");
-    auto* vertexTiming = Asset<MeshScene::SO_VertexAnimationSettings>(assets, "VertexAnimationSettings");
-    auto* starter = Asset<Menu::SO_SceneStarter>(assets, "SceneStarter");
-    auto* tutorial = Asset<Menu::SO_TutorialSettings>(assets, "TutorialSettings");
-    auto* playerScale = Asset<FloatVariable>(assets, "playerScale");
-    auto* lineWidth = Asset<FloatVariable>(assets, "lineWidth");
-    auto* updateFace = Asset<GameEvent>(assets, "updateFace");
-    auto* completePuzzle = Asset<GameEvent>(assets, "completePuzzle");
-    auto* resetPuzzle = Asset<GameEvent>(assets, "resetPuzzle");
-    auto* analytics = Asset<Analytics::SO_AllData>(assets, "AllData");
-    auto* sounds = Asset<Sound::SO_UiSounds>(assets, "UiSounds");
-    if (!meshState || !input) {
-        eng::Log::Error("The puzzle scene needs the assets MeshState and Input");
-        return;
-    }
-
-    const eng::MeshPtr chosen = ChosenMesh(starter, tutorial);
-    const float radius = chosen ? MeshScene::VertexTouchRadius(*chosen) : 0.018f;
-    const bool tutorialRun = starter && starter->IsTutorial;
-    const Menu::SO_SceneObject* object = starter ? starter->SceneObject : nullptr;
-    const glm::vec4 skyColor = tutorialRun && tutorial ? tutorial->SkyColor
-                               : object                ? object->SkyColor
-                                                       : glm::vec4(0.55f, 0.7f, 0.9f, 1);
-    const glm::vec4 groundColor = tutorialRun && tutorial ? tutorial->GroundColor
-                                  : object                ? object->GroundColor
-                                                          : glm::vec4(0.3f, 0.3f, 0.35f, 1);
-    const glm::vec4 modelColor = tutorialRun && tutorial ? tutorial->TutorialMeshColor
-                                 : object                ? object->MeshStartColor
-                                                         : glm::vec4(0.8f, 0.8f, 0.8f, 1);
-
-    // Input
-    auto& inputGetter = scene.CreateObject("Input").Add<Core::Core_InputGetter>();
-    inputGetter._input = input;
-
-    // Sky
+void BuildSky(eng::Scene& scene, const Look& look) {
     auto sky = std::make_shared<eng::Material>("Sky", "Sky");
-    sky->SetColor("_ColorT", Brighter(skyColor, 0.0f));
-    sky->SetColor("_ColorM", Brighter(skyColor, 0.35f));
-    sky->SetColor("_ColorB", groundColor);
+    sky->SetColor("_ColorT", Brighter(look.sky, 0.0f));
+    sky->SetColor("_ColorM", Brighter(look.sky, 0.35f));
+    sky->SetColor("_ColorB", look.ground);
     scene.CreateObject("Sky").Add<eng::SkyMaterial>(sky);
+}
 
-    // Player rig: tracking space at the origin.
-    eng::GameObject& rig = scene.CreateObject("XR Origin");
-    eng::GameObject& head = rig.AddChild("Main Camera");
+// Tracking space at the origin, with the head; the hands come later.
+struct PlayerRig {
+    eng::GameObject& origin;
+    eng::GameObject& head;
+};
+
+PlayerRig BuildPlayerRig(eng::Scene& scene) {
+    eng::GameObject& origin = scene.CreateObject("XR Origin");
+    eng::GameObject& head = origin.AddChild("Main Camera");
     head.SetLocalPosition(kHeadPosition);
     head.Add<eng::TrackedPoseDriver>(eng::XrNode::Head);
     head.Add<eng::Camera>();
+    return {origin, head};
+}
 
-    // Model
+// The model object and the puzzle components on it.
+struct Model {
+    Mesh_MeshInitializer& initializer;
+    Mesh_FaceUpdator& faces;
+    Mesh_ShrinkLines& shrink;
+    Mesh_LineReseter& lineReseter;
+    Mesh_VertexResizer& resizer;
+    Mesh_CompletionStageHandler& stages;
+    Mesh_VertexPopIn& popIn;
+};
+
+Model BuildModel(eng::Scene& scene, const PuzzleAssets& a, const Look& look) {
     eng::GameObject& model = scene.CreateObject("Model");
     model.SetTag("Object");
     model.SetLocalPosition(kModelPosition);
-    auto faces = std::make_shared<eng::Mesh>();
-    faces->name = "faces";
-    model.Add<eng::MeshFilter>(faces);
-    auto modelMaterial = std::make_shared<eng::Material>("Model", "Lit");
-    modelMaterial->SetColor(modelColor);
-    model.Add<eng::MeshRenderer>(modelMaterial);
-    auto& initializer = model.Add<MeshScene::Mesh_MeshInitializer>();
-    auto& faceUpdator = model.Add<MeshScene::Mesh_FaceUpdator>();
-    auto& shrink = model.Add<MeshScene::Mesh_ShrinkLines>();
-    auto& lineReseter = model.Add<MeshScene::Mesh_LineReseter>();
-    auto& resizer = model.Add<MeshScene::Mesh_VertexResizer>();
-    auto& stages = model.Add<MeshScene::Mesh_CompletionStageHandler>();
-    auto& popIn = model.Add<MeshScene::Mesh_VertexPopIn>();
-    initializer._sceneStarter = starter;
-    initializer._tutorialSettings = tutorial;
-    initializer._meshState = meshState;
-    faceUpdator._meshState = meshState;
-    shrink._meshState = meshState;
-    lineReseter._meshState = meshState;
-    resizer._meshState = meshState;
-    resizer._playerScale = playerScale;
-    resizer._input = input;
-    stages._meshState = meshState;
-    stages._sceneStarter = starter;
-    stages._completePuzzleEvent = completePuzzle;
+    auto faceMesh = std::make_shared<eng::Mesh>();
+    faceMesh->name = "faces";
+    model.Add<eng::MeshFilter>(faceMesh);
+    auto material = std::make_shared<eng::Material>("Model", "Lit");
+    material->SetColor(look.model);
+    model.Add<eng::MeshRenderer>(material);
+    return {
+        model.Add<Mesh_MeshInitializer>([&](auto& c) {
+            c._sceneStarter = a.starter;
+            c._tutorialSettings = a.tutorial;
+            c._meshState = a.meshState;
+        }),
+        model.Add<Mesh_FaceUpdator>([&](auto& c) { c._meshState = a.meshState; }),
+        model.Add<Mesh_ShrinkLines>([&](auto& c) { c._meshState = a.meshState; }),
+        model.Add<Mesh_LineReseter>([&](auto& c) { c._meshState = a.meshState; }),
+        model.Add<Mesh_VertexResizer>([&](auto& c) {
+            c._meshState = a.meshState;
+            c._playerScale = a.playerScale;
+            c._input = a.input;
+        }),
+        model.Add<Mesh_CompletionStageHandler>([&](auto& c) {
+            c._meshState = a.meshState;
+            c._sceneStarter = a.starter;
+            c._completePuzzleEvent = a.completePuzzle;
+        }),
+        model.Add<Mesh_VertexPopIn>(),
+    };
+}
 
-    // Vertex template
-    auto sphereMesh = eng::MakeSphereMesh(0.5f, 1);
+// A sphere with the vertex's number on it; cloned once per mesh vertex.
+eng::GameObject& BuildVertexTemplate(eng::Scene& scene, const PuzzleAssets& a, float radius, Mesh_VertexPopIn& popIn) {
     auto vertexMaterial = std::make_shared<eng::Material>("Vertex", "Lit");
     vertexMaterial->SetColor(glm::vec4(0.95f, 0.95f, 0.97f, 1));
     auto blinkMaterial = std::make_shared<eng::Material>("Vertex blink", "Lit");
     blinkMaterial->SetColor(glm::vec4(1.0f, 0.85f, 0.2f, 1));
-    eng::GameObject& vertexTemplate = scene.CreateTemplate("vertex");
-    vertexTemplate.SetTag("Vertex");
-    vertexTemplate.SetLayer(kPuzzleLayer);
-    eng::Collider::AddSphere(vertexTemplate, radius);
-    eng::GameObject& sphere = vertexTemplate.AddChild("sphere");
+    eng::GameObject& vertex = scene.CreateTemplate("vertex");
+    vertex.SetTag("Vertex");
+    vertex.SetLayer(kPuzzleLayer);
+    eng::Collider::AddSphere(vertex, radius);
+    eng::GameObject& sphere = vertex.AddChild("sphere");
     sphere.SetLocalScale(glm::vec3(radius * 2));
-    sphere.Add<eng::MeshFilter>(sphereMesh);
+    sphere.Add<eng::MeshFilter>(eng::MakeSphereMesh(0.5f, 1));
     auto& sphereRenderer = sphere.Add<eng::MeshRenderer>(vertexMaterial);
-    eng::GameObject& label = vertexTemplate.AddChild("label");
+    eng::GameObject& label = vertex.AddChild("label");
     label.SetLocalPosition({0, 0, -radius * 1.05f});
-    auto& text = label.Add<eng::TextMesh>();
-    text.characterSize = radius * 1.1f;
-    text.color = glm::vec4(0.1f, 0.12f, 0.2f, 1);
+    label.Add<eng::TextMesh>([&](eng::TextMesh& text) {
+        text.characterSize = radius * 1.1f;
+        text.color = glm::vec4(0.1f, 0.12f, 0.2f, 1);
+    });
     // Hidden until the vertex pops in: their components come to life only
     // then, so a vertex waiting to appear costs nothing per frame.
     sphere.SetActive(false);
     label.SetActive(false);
-    auto& vertex = vertexTemplate.Add<MeshScene::Mesh_VertexData>();
-    vertex._sphereObject = sphere;
-    vertex._textObject = label;
-    vertex._vertexMaterial = vertexMaterial;
-    vertex._blinkingVertexMaterial = blinkMaterial;
-    vertex._vertexRenderer = sphereRenderer;
-    vertex._meshState = meshState;
-    vertex._animationSettings = vertexTiming;
-    vertex._playerScale = playerScale;
-    vertex._sounds = sounds;
-    vertex._popIn = popIn;
-    initializer._vertexTemplate = vertexTemplate;
+    vertex.Add<Mesh_VertexData>([&](Mesh_VertexData& v) {
+        v._sphereObject = sphere;
+        v._textObject = label;
+        v._vertexMaterial = vertexMaterial;
+        v._blinkingVertexMaterial = blinkMaterial;
+        v._vertexRenderer = sphereRenderer;
+        v._meshState = a.meshState;
+        v._animationSettings = a.vertexTiming;
+        v._playerScale = a.playerScale;
+        v._sounds = a.sounds;
+        v._popIn = popIn;
+    });
+    return vertex;
+}
 
-    // Line template: a pivot at the start looking at the end, scaled
-    // (width, width, -length); the prism below it spans local z 0 to -1.
+// The scene's two helpers of every line: one resizes them all while the
+// player scales the world, one turns them all to the camera.
+Mesh_LineScaling& BuildLineScaling(eng::Scene& scene, const PuzzleAssets& a) {
+    return scene.CreateObject("Line scaling").Add<Mesh_LineScaling>([&](auto& s) { s._input = a.input; });
+}
+
+Mesh_PrismFacing& BuildLineFacing(eng::Scene& scene) {
+    return scene.CreateObject("Line facing").Add<Mesh_PrismFacing>();
+}
+
+// A pivot at the start looking at the end, scaled (width, width, -length);
+// the prism below it spans local z 0 to -1. Cloned for every line drawn.
+eng::GameObject& BuildLineTemplate(eng::Scene& scene, const PuzzleAssets& a, eng::GameObject& camera,
+                                   Mesh_LineScaling& scaling, Mesh_PrismFacing& facing) {
     auto lineMaterial = std::make_shared<eng::Material>("Line", "Lit");
     lineMaterial->SetColor(glm::vec4(0.98f, 0.98f, 1.0f, 1));
-    eng::GameObject& lineTemplate = scene.CreateTemplate("line");
-    auto& line = lineTemplate.Add<MeshScene::Mesh_Line>();
-    auto& prism = lineTemplate.Add<MeshScene::Mesh_PrismRenderer>();
-    eng::GameObject& pivot = lineTemplate.AddChild("pivot");
+    eng::GameObject& line = scene.CreateTemplate("line");
+    auto& meshLine = line.Add<Mesh_Line>();
+    auto& prism = line.Add<Mesh_PrismRenderer>();
+    eng::GameObject& pivot = line.AddChild("pivot");
     // Born at the line's width: a new line's touch volume must not span
     // the model before its first resize.
     const float startWidth =
-        (lineWidth ? lineWidth->RuntimeValue : 0.006f) * (playerScale ? playerScale->RuntimeValue : 1.0f);
+        (a.lineWidth ? a.lineWidth->RuntimeValue : 0.006f) * (a.playerScale ? a.playerScale->RuntimeValue : 1.0f);
     pivot.SetLocalScale({startWidth, startWidth, 1});
     pivot.SetTag("Line");
     pivot.SetLayer(kPuzzleLayer);
@@ -209,7 +253,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     box.halfExtents = glm::vec3(0.5f);
     box.center = glm::vec3(0, 0, -0.5f);
     auto& lineCollider = pivot.Add<eng::Collider>(box, true);
-    pivot.Add<MeshScene::Mesh_LineCollider>().Line = line;
+    pivot.Add<Mesh_LineCollider>([&](auto& c) { c.Line = meshLine; });
     eng::GameObject& prismChild = pivot.AddChild("prism");
     eng::GameObject& prismMesh = prismChild.AddChild("prism mesh");
     prismMesh.SetLocalScale({1, 1, -1});
@@ -217,7 +261,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     prismMesh.Add<eng::MeshRenderer>(lineMaterial);
     auto quad = eng::MakeQuadMesh();
     auto cap = [&](const char* name) -> eng::GameObject& {
-        eng::GameObject& c = lineTemplate.AddChild(name);
+        eng::GameObject& c = line.AddChild(name);
         c.Add<eng::MeshFilter>(quad);
         c.Add<eng::MeshRenderer>(lineMaterial);
         return c;
@@ -227,82 +271,113 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
     prism._startQuadObject = cap("start cap");
     prism._endQuadObject = cap("end cap");
     prism._prismCollider = lineCollider;
-    prism._camera = head;
-    line._updateFace = updateFace;
-    line._lineCollider = lineCollider;
-    line._lineWidth = lineWidth;
-    line._playerScale = playerScale;
-    line._meshState = meshState;
-    line._input = input;
-    line._prismRenderer = prism;
-    meshState->LineTemplate = lineTemplate;
+    prism._camera = camera;
+    prism._prismFacing = facing;
+    meshLine._updateFace = a.updateFace;
+    meshLine._lineCollider = lineCollider;
+    meshLine._lineWidth = a.lineWidth;
+    meshLine._playerScale = a.playerScale;
+    meshLine._meshState = a.meshState;
+    meshLine._prismRenderer = prism;
+    meshLine._lineScaling = scaling;
+    return line;
+}
 
-    // Hands
-    for (eng::XrNode node : {eng::XrNode::LeftHand, eng::XrNode::RightHand}) {
-        eng::GameObject& hand =
-            rig.AddChild(node == eng::XrNode::LeftHand ? "LeftHand Controller" : "RightHand Controller");
-        hand.SetLayer(kHandLayer);
-        hand.SetLocalPosition(kHeadPosition + glm::vec3(node == eng::XrNode::LeftHand ? -0.2f : 0.2f, -0.35f, 0.3f));
-        hand.Add<eng::TrackedPoseDriver>(node);
-        hand.Add<eng::ControllerVisual>(node);
-        eng::Collider::AddSphere(hand, radius * 0.5f);
-        auto& preview = hand.Add<eng::LineRenderer>();
-        preview.color = glm::vec4(1, 1, 1, 0.8f);
-        auto& resize = hand.Add<MeshScene::Mesh_ResizeLineRenderer>();
-        resize._input = input;
-        resize._playerScale = playerScale;
-        resize._lineWidth = lineWidth;
-        auto& handSource = hand.Add<eng::AudioSource>();
-        handSource.playOnAwake = false;
-        handSource.spatialBlend = 1.0f;
-        auto& controllerSounds = hand.Add<Sound::Sound_PlayControllerSounds>();
-        controllerSounds._sounds = sounds;
-        controllerSounds._source = handSource;
-        auto& handler = hand.Add<MeshScene::Mesh_ControllerConnectionHandler>();
-        handler._hand = node;
-        handler._inputHandler = inputGetter;
-        handler._meshManager = initializer;
-        handler._controllerSounds = controllerSounds;
-        handler._input = input;
-        handler._meshState = meshState;
-        handler._analytics = analytics;
-    }
+// What a hand needs of the rest of the scene.
+struct HandLinks {
+    Core::Core_InputGetter& inputReader;
+    Mesh_MeshInitializer& model;
+    float vertexRadius;
+};
 
-    // Event wiring
-    eng::GameObject& events = scene.CreateObject("Events");
-    eng::Ref<MeshScene::Mesh_FaceUpdator> faceRef(faceUpdator);
-    eng::Ref<MeshScene::Mesh_CompletionStageHandler> stageRef(stages);
-    eng::Ref<MeshScene::Mesh_ShrinkLines> shrinkRef(shrink);
-    eng::Ref<MeshScene::Mesh_MeshInitializer> initRef(initializer);
-    eng::Ref<MeshScene::Mesh_LineReseter> reseterRef(lineReseter);
-    eng::Ref<MeshScene::Mesh_VertexResizer> resizerRef(resizer);
-    auto listen = [&](GameEvent* event, std::vector<std::function<void()>> response) {
-        if (!event) return;
-        auto& l = events.Add<GameEventListener>();
+void BuildConnectionHandler(eng::GameObject& hand, eng::XrNode node, const PuzzleAssets& a, const HandLinks& links,
+                            Sound::Sound_PlayControllerSounds& sounds) {
+    hand.Add<Mesh_ControllerConnectionHandler>([&](Mesh_ControllerConnectionHandler& h) {
+        h._hand = node;
+        h._inputHandler = links.inputReader;
+        h._meshManager = links.model;
+        h._controllerSounds = sounds;
+        h._input = a.input;
+        h._meshState = a.meshState;
+        h._analytics = a.analytics;
+    });
+}
+
+// A controller: its touch volume, its preview line and sounds, and the
+// connection handler that turns its buttons into the player's actions.
+void BuildHand(eng::GameObject& origin, eng::XrNode node, const PuzzleAssets& a, const HandLinks& links) {
+    const bool left = node == eng::XrNode::LeftHand;
+    eng::GameObject& hand = origin.AddChild(left ? "LeftHand Controller" : "RightHand Controller");
+    hand.SetLayer(kHandLayer);
+    hand.SetLocalPosition(kHeadPosition + glm::vec3(left ? -0.2f : 0.2f, -0.35f, 0.3f));
+    hand.Add<eng::TrackedPoseDriver>(node);
+    hand.Add<eng::ControllerVisual>(node);
+    eng::Collider::AddSphere(hand, links.vertexRadius * 0.5f);
+    hand.Add<eng::LineRenderer>([](eng::LineRenderer& preview) { preview.color = glm::vec4(1, 1, 1, 0.8f); });
+    hand.Add<Mesh_ResizeLineRenderer>([&](auto& r) {
+        r._input = a.input;
+        r._playerScale = a.playerScale;
+        r._lineWidth = a.lineWidth;
+    });
+    auto& source = hand.Add<eng::AudioSource>([](eng::AudioSource& s) {
+        s.playOnAwake = false;
+        s.spatialBlend = 1.0f;
+    });
+    auto& sounds = hand.Add<Sound::Sound_PlayControllerSounds>([&](auto& s) {
+        s._sounds = a.sounds;
+        s._source = source;
+    });
+    BuildConnectionHandler(hand, node, a, links, sounds);
+}
+
+// One listener per event on the "Events" object; responses answer in order.
+void Listen(eng::GameObject& events, GameEvent* event, std::vector<std::function<void()>> responses) {
+    if (!event) return;
+    events.Add<GameEventListener>([&](GameEventListener& l) {
         l.Event = event;
-        l.Response = std::move(response);
-    };
-    listen(updateFace, {[faceRef] {
-                            if (faceRef) faceRef->OnFaceUpdate();
-                        },
-                        [stageRef] {
-                            if (stageRef) stageRef->OnFaceUpdate();
-                        }});
-    listen(completePuzzle, {[shrinkRef] {
-               if (shrinkRef) shrinkRef->OnPuzzleComplete();
-           }});
-    listen(resetPuzzle, {[shrinkRef] {
-                             if (shrinkRef) shrinkRef->OnPuzzleReset();
-                         },
-                         [initRef] {
-                             if (initRef) initRef->OnResetPuzzle();
-                         },
-                         [reseterRef] {
-                             if (reseterRef) reseterRef->OnPuzzleReset();
-                         },
-                         [resizerRef] {
-                             if (resizerRef) resizerRef->OnResetPuzzle();
-                         }});
+        l.Response = std::move(responses);
+    });
+}
+
+void BindEvents(eng::Scene& scene, const PuzzleAssets& a, const Model& m) {
+    eng::GameObject& events = scene.CreateObject("Events");
+    Listen(events, a.updateFace,
+           {CallOn<&Mesh_FaceUpdator::OnFaceUpdate>(m.faces),
+            CallOn<&Mesh_CompletionStageHandler::OnFaceUpdate>(m.stages)});
+    Listen(events, a.completePuzzle, {CallOn<&Mesh_ShrinkLines::OnPuzzleComplete>(m.shrink)});
+    Listen(events, a.resetPuzzle,
+           {CallOn<&Mesh_ShrinkLines::OnPuzzleReset>(m.shrink),
+            CallOn<&Mesh_MeshInitializer::OnResetPuzzle>(m.initializer),
+            CallOn<&Mesh_LineReseter::OnPuzzleReset>(m.lineReseter),
+            CallOn<&Mesh_VertexResizer::OnResetPuzzle>(m.resizer)});
+}
+
+} // namespace
+
+void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
+    eng::World& world = scene.GetWorld();
+    world.Physics().SetLayerCollision(kPuzzleLayer, kPuzzleLayer, false);
+    world.Physics().SetLayerCollision(kHandLayer, kHandLayer, false);
+
+    const PuzzleAssets a(assets);
+    if (!a.meshState || !a.input) {
+        eng::Log::Error("The puzzle scene needs the assets MeshState and Input");
+        return;
+    }
+    const Look look = ChosenLook(a);
+
+    auto& inputReader = AddInputReader(scene, a.input);
+    BuildSky(scene, look);
+    const PlayerRig rig = BuildPlayerRig(scene);
+    const Model model = BuildModel(scene, a, look);
+    model.initializer._vertexTemplate = BuildVertexTemplate(scene, a, look.vertexRadius, model.popIn);
+    auto& lineScaling = BuildLineScaling(scene, a);
+    auto& lineFacing = BuildLineFacing(scene);
+    a.meshState->LineTemplate = BuildLineTemplate(scene, a, rig.head, lineScaling, lineFacing);
+    const HandLinks links{inputReader, model.initializer, look.vertexRadius};
+    BuildHand(rig.origin, eng::XrNode::LeftHand, a, links);
+    BuildHand(rig.origin, eng::XrNode::RightHand, a, links);
+    BindEvents(scene, a, model);
 }
 
 } // namespace scenes

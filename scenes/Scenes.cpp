@@ -10,23 +10,23 @@
 #include "menu/MenuAssets.h"
 #include "mesh_scene/MeshSceneAssets.h"
 #include "scenes/MainScene.h"
+#include "scenes/SceneAssets.h"
 #include "sound/SoundAssets.h"
 
 namespace scenes {
 namespace {
 
-// Every scene reads the controllers through one input reader.
-void AddInputReader(eng::Scene& scene, eng::AssetDatabase& assets) {
-    auto& getter = scene.CreateObject("Input").Add<Vorn::Core::Core_InputGetter>();
-    getter._input = assets.Find<Vorn::Core::SO_Input>("Input");
-}
-
 void BuildLoad(eng::Scene& scene, eng::AssetDatabase& assets) {
-    AddInputReader(scene, assets);
+    AddInputReader(scene, Find(assets, asset::Input));
     scene.CreateObject("Splash");
 }
 
 } // namespace
+
+Vorn::Core::Core_InputGetter& AddInputReader(eng::Scene& scene, Vorn::Core::SO_Input* input) {
+    return scene.CreateObject("Input").Add<Vorn::Core::Core_InputGetter>(
+        [input](Vorn::Core::Core_InputGetter& reader) { reader._input = input; });
+}
 
 void RegisterAssetTypes(eng::AssetDatabase& assets) {
     assets.RegisterType<eng::ModelAsset>("Model");

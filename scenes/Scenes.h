@@ -5,8 +5,13 @@
 // event responses.
 namespace eng {
 class AssetDatabase;
+class Scene;
 class World;
 } // namespace eng
+namespace Vorn::Core {
+class Core_InputGetter;
+class SO_Input;
+} // namespace Vorn::Core
 
 namespace scenes {
 
@@ -14,5 +19,9 @@ namespace scenes {
 void RegisterAssetTypes(eng::AssetDatabase& assets);
 // Every scene, by name.
 void RegisterScenes(eng::World& world, eng::AssetDatabase& assets);
+
+// The scene's one input reader (the object "Input"), through which all of
+// the scene reads the controllers. Every scene's set-up makes it, here.
+Vorn::Core::Core_InputGetter& AddInputReader(eng::Scene& scene, Vorn::Core::SO_Input* input);
 
 } // namespace scenes

@@ -1,7 +1,8 @@
 #include "core/SO_Input.h"
 #include "engine/mesh/MeshGenerators.h"
 #include "mesh_scene/Mesh_CompletionStageHandler.h"
-#include "tests/mesh_scene/PuzzleFixture.h"
+#include "mesh_scene/Mesh_ShrinkLines.h"
+#include "tests/support/PuzzleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -178,11 +179,11 @@ TEST(CompletionStages, ThresholdsForSmallModels) {
         std::string log;
         auto event = [&](const char* name) {
             auto& e = assets.Create<GameEvent>(name);
-            auto& l = t.NewScene(name).CreateObject(name).Add<GameEventListener>();
-            l.Event = &e;
-            l.Response = {[&log, name] { log += log.empty() || log.back() == '|' ? name : std::string(" ") + name; }};
-            l.SetEnabled(false);
-            l.SetEnabled(true);
+            t.NewScene(name).CreateObject(name).Add<GameEventListener>([&](GameEventListener& l) {
+                l.Event = &e;
+                l.Response = {
+                    [&log, name] { log += log.empty() || log.back() == '|' ? name : std::string(" ") + name; }};
+            });
             return &e;
         };
         auto& stages = t.NewScene("stages").CreateObject("stages").Add<Mesh_CompletionStageHandler>();
@@ -215,8 +216,8 @@ TEST(LineWidth, LinesFollowThePlayersScaleOnlyWhileBothGripsAreHeld) {
     FloatVariable& width =
         f.assets.Create<FloatVariable>("lineWidth", [](FloatVariable& v) { v.InitialValue = 0.01f; });
     FloatVariable& scale = f.assets.Create<FloatVariable>("playerScale", [](FloatVariable& v) { v.InitialValue = 1; });
+    f.lineScaling->_input = &input;
     auto* templ = f.state.LineTemplate->Get<Mesh_Line>();
-    templ->_input = &input;
     templ->_lineWidth = &width;
     templ->_playerScale = &scale;
     ASSERT_TRUE(f.Connect(0, f.V(0).VertexConnections[0]));

@@ -1,8 +1,8 @@
 // The game's indexed puzzle state against the plain linear-scan rules, over
 // long seeded sequences of play: draws, false lines, streaks, deletions.
 #include "engine/mesh/MeshGenerators.h"
-#include "tests/mesh_scene/PuzzleFixture.h"
-#include "tests/mesh_scene/ReferencePuzzle.h"
+#include "tests/support/PuzzleFixture.h"
+#include "tests/support/ReferencePuzzle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #pragma once
 // A puzzle scene for tests: a model object that builds the puzzle of a given
-// mesh, minimal vertex and line templates, the face mesh, and the events.
+// mesh, minimal vertex and line templates with the scene's line helpers, the
+// face mesh, and the events.
+#include "blackboard/CallOn.h"
 #include "blackboard/GameEventListener.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/render/MeshFilter.h"
@@ -11,7 +13,9 @@
 #include "menu/SO_TutorialSettings.h"
 #include "mesh_scene/Mesh_FaceUpdator.h"
 #include "mesh_scene/Mesh_Line.h"
+#include "mesh_scene/Mesh_LineScaling.h"
 #include "mesh_scene/Mesh_MeshInitializer.h"
+#include "mesh_scene/Mesh_PrismFacing.h"
 #include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/SO_MeshState.h"
@@ -33,6 +37,7 @@ struct PuzzleFixture {
     eng::GameObject* model = nullptr;
     Mesh_MeshInitializer* initializer = nullptr;
     Mesh_FaceUpdator* faces = nullptr;
+    Mesh_LineScaling* lineScaling = nullptr;
     int faceUpdates = 0;
 
     explicit PuzzleFixture(eng::Mesh mesh) {
@@ -67,17 +72,15 @@ struct PuzzleFixture {
         line._updateFace = &updateFace;
         line._prismRenderer = prism;
         prism._camera = scene.CreateObject("camera");
+        lineScaling = &scene.CreateObject("Line scaling").Add<Mesh_LineScaling>();
+        line._lineScaling = *lineScaling;
+        prism._prismFacing = scene.CreateObject("Line facing").Add<Mesh_PrismFacing>();
         state.LineTemplate = lineTemplate;
 
-        auto& listener = scene.CreateObject("listener").Add<GameEventListener>();
-        listener.Event = &updateFace;
-        eng::Ref<Mesh_FaceUpdator> faceRef(*faces);
-        listener.Response = {[this] { ++faceUpdates; },
-                             [faceRef] {
-                                 if (faceRef) faceRef->OnFaceUpdate();
-                             }};
-        listener.SetEnabled(false);
-        listener.SetEnabled(true);
+        scene.CreateObject("listener").Add<GameEventListener>([&](GameEventListener& l) {
+            l.Event = &updateFace;
+            l.Response = {[this] { ++faceUpdates; }, CallOn<&Mesh_FaceUpdator::OnFaceUpdate>(*faces)};
+        });
 
         initializer = &model->Add<Mesh_MeshInitializer>();
         initializer->_sceneStarter = &starter;

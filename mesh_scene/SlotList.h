@@ -1,0 +1,40 @@
+#pragma once
+// An unordered list of components in which every member keeps its own place
+// in the list (its field `Slot`), so that joining and leaving cost the same
+// however long the list: a member leaving is replaced by the last one.
+// Members are held by handle; one destroyed without leaving reads as empty
+// until Prune drops it.
+#include "engine/scene/Object.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace Vorn::MeshScene {
+
+template <class T, std::size_t T::*Slot>
+class SlotList {
+public:
+    void Add(T& member) {
+        member.*Slot = m_members.size();
+        m_members.emplace_back(member);
+    }
+    // Does nothing for a component that is not a member.
+    void Remove(T& member) {
+        const std::size_t slot = member.*Slot;
+        if (slot >= m_members.size() || m_members[slot] != &member) return;
+        m_members[slot] = m_members.back();
+        if (T* moved = m_members[slot].get()) moved->*Slot = slot;
+        m_members.pop_back();
+    }
+    // Drops the members that are gone; the others keep their order.
+    void Prune() {
+        std::erase_if(m_members, [](const eng::Ref<T>& m) { return !m; });
+        for (std::size_t i = 0; i < m_members.size(); ++i) m_members[i].get()->*Slot = i;
+    }
+    const std::vector<eng::Ref<T>>& Members() const { return m_members; }
+
+private:
+    std::vector<eng::Ref<T>> m_members;
+};
+
+} // namespace Vorn::MeshScene

@@ -1,0 +1,66 @@
+#pragma once
+// The authored assets the scenes look up by name, with the type each must
+// be. The scenes look them up through these entries only, and the start-up
+// content check holds the authored data to SceneAssets(), so a scene cannot
+// come to need an asset that start-up does not check.
+#include "analytics/SO_AllData.h"
+#include "blackboard/GameEvent.h"
+#include "blackboard/ValueVariables.h"
+#include "core/SO_Input.h"
+#include "engine/assets/AssetDatabase.h"
+#include "menu/SO_SceneStarter.h"
+#include "menu/SO_TutorialSettings.h"
+#include "mesh_scene/SO_MeshState.h"
+#include "mesh_scene/SO_VertexAnimationSettings.h"
+#include "sound/SO_UiSounds.h"
+
+#include <span>
+#include <string_view>
+
+namespace scenes {
+
+struct SceneAsset {
+    std::string_view name;
+    std::string_view type; // the name its type is registered under
+};
+
+// An entry that also names the asset's class, for typed look-ups.
+template <class T>
+struct SceneAssetOf : SceneAsset {};
+
+namespace asset {
+inline constexpr SceneAssetOf<Vorn::Core::SO_Input> Input{{"Input", "SO_Input"}};
+inline constexpr SceneAssetOf<Vorn::MeshScene::SO_MeshState> MeshState{{"MeshState", "SO_MeshState"}};
+inline constexpr SceneAssetOf<Vorn::MeshScene::SO_VertexAnimationSettings> VertexAnimationSettings{
+    {"VertexAnimationSettings", "SO_VertexAnimationSettings"}};
+inline constexpr SceneAssetOf<Vorn::Analytics::SO_AllData> AllData{{"AllData", "SO_AllData"}};
+inline constexpr SceneAssetOf<FloatVariable> PlayerScale{{"playerScale", "FloatVariable"}};
+inline constexpr SceneAssetOf<FloatVariable> LineWidth{{"lineWidth", "FloatVariable"}};
+inline constexpr SceneAssetOf<GameEvent> UpdateFace{{"updateFace", "GameEvent"}};
+inline constexpr SceneAssetOf<GameEvent> CompletePuzzle{{"completePuzzle", "GameEvent"}};
+inline constexpr SceneAssetOf<GameEvent> ResetPuzzle{{"resetPuzzle", "GameEvent"}};
+inline constexpr SceneAssetOf<Vorn::Menu::SO_SceneStarter> SceneStarter{{"SceneStarter", "SO_SceneStarter"}};
+inline constexpr SceneAssetOf<Vorn::Menu::SO_TutorialSettings> TutorialSettings{
+    {"TutorialSettings", "SO_TutorialSettings"}};
+inline constexpr SceneAssetOf<Vorn::Sound::SO_UiSounds> UiSounds{{"UiSounds", "SO_UiSounds"}};
+} // namespace asset
+
+// Every entry of `asset`, in the order above.
+inline std::span<const SceneAsset> SceneAssets() {
+    static constexpr SceneAsset list[] = {
+        asset::Input,        asset::MeshState,        asset::VertexAnimationSettings,
+        asset::AllData,      asset::PlayerScale,      asset::LineWidth,
+        asset::UpdateFace,   asset::CompletePuzzle,   asset::ResetPuzzle,
+        asset::SceneStarter, asset::TutorialSettings, asset::UiSounds,
+    };
+    return list;
+}
+
+// The entry's asset; null, with the database's error, when it is missing or
+// of another type.
+template <class T>
+T* Find(const eng::AssetDatabase& assets, const SceneAssetOf<T>& entry) {
+    return assets.Find<T>(entry.name);
+}
+
+} // namespace scenes
