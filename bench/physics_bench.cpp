@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -101,7 +103,7 @@ void BM_Step_500Volumes(benchmark::State& state) {
 }
 BENCHMARK(BM_Step_500Volumes)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Adding a puzzle's vertices: in random order, and in grid order, the order a
+// Adding a puzzle's vertices, until they can be found: in random order, and in grid order, the order a
 // generated model tends to list them in.
 void BM_Add_50k(benchmark::State& state) {
     const bool gridOrder = state.range(0) != 0;
@@ -117,7 +119,9 @@ void BM_Add_50k(benchmark::State& state) {
     for (auto _ : state) {
         auto world = std::make_unique<eng::PhysicsWorld>();
         for (const eng::VolumeDesc& d : descs) world->Add(d);
-        benchmark::DoNotOptimize(world->VolumeCount());
+        // Added volumes enter the broadphase tree together at the next step
+        // or raycast: a short ray makes that part of the cost.
+        benchmark::DoNotOptimize(world->Raycast(glm::vec3(9), glm::vec3(1, 0, 0), 0.01f));
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
@@ -138,5 +142,75 @@ void BM_FirstStep_50k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstStep_50k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every physics step of a puzzle's start, timed one by one: `n` vertex
+// volumes added in mesh order (neighbours one after another, the order that
+// used to pile the broadphase tree into a chain), then 200 steps with both
+// hands moving. With range(1) set, every step also adds a line volume
+// between two neighbouring vertices, as the player connects them. Reports
+// the first step (which finds every initial overlap), the median and the
+// slowest of the others: no step may cost much more than the median.
+void BM_StepCostOverRun(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const bool addLines = state.range(1) != 0;
+    constexpr int kSteps = 200;
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    auto gridPoint = [side](int i) {
+        return glm::vec3(-2.0f + 4.0f * float(i % side) / float(side), -2.0f + 4.0f * float(i / side) / float(side),
+                         0.1f * std::sin(0.05f * float(i)));
+    };
+    std::vector<double> steps, first;
+    for (auto _ : state) {
+        eng::PhysicsWorld world;
+        eng::Random rng(5);
+        for (int i = 0; i < n; ++i) {
+            eng::VolumeDesc d;
+            d.shape.radius = 0.6f * 4.0f / float(side);
+            d.position = gridPoint(i);
+            d.layer = kVertexLayer;
+            world.Add(d);
+        }
+        eng::VolumeId hands[2];
+        for (int h = 0; h < 2; ++h) {
+            eng::VolumeDesc d;
+            d.shape.radius = 0.05f;
+            d.position = HandPath(h, 0);
+            d.layer = kHandLayer;
+            hands[h] = world.Add(d);
+        }
+        std::vector<eng::TriggerEvent> events;
+        for (int step = 0; step <= kSteps; ++step) {
+            const auto a = std::chrono::steady_clock::now();
+            for (int h = 0; h < 2; ++h)
+                world.SetTransform(hands[h], HandPath(h, step), glm::quat(1, 0, 0, 0), glm::vec3(1));
+            if (addLines && step > 0) {
+                const int from = int(rng.Range(0.0f, float(n - 2)));
+                eng::VolumeDesc line;
+                line.shape.type = eng::ShapeType::Capsule;
+                line.shape.radius = 0.005f;
+                line.shape.height = 4.0f / float(side) + 0.01f;
+                line.position = 0.5f * (gridPoint(from) + gridPoint(from + 1));
+                line.rotation = glm::angleAxis(1.5707963f, glm::vec3(0, 0, 1));
+                line.layer = kHandLayer;
+                world.Add(line);
+            }
+            events.clear();
+            world.Step(events);
+            const auto b = std::chrono::steady_clock::now();
+            (step == 0 ? first : steps).push_back(std::chrono::duration<double, std::milli>(b - a).count());
+            benchmark::DoNotOptimize(events.data());
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    std::sort(first.begin(), first.end());
+    state.counters["first_step_ms"] = first[first.size() / 2];
+    state.counters["median_step_ms"] = steps[steps.size() / 2];
+    state.counters["max_step_ms"] = steps.back();
+}
+BENCHMARK(BM_StepCostOverRun)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"volumes", "lines"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

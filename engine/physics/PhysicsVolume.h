@@ -53,7 +53,8 @@ struct Volume {
     int layer = 0;
     bool alive = false;
     bool isTrigger = false;
-    bool dirty = false; // changed since the last Step, and listed for it
+    bool dirty = false;    // changed since the last Step, and listed for it
+    bool unplaced = false; // added, not yet in the broadphase tree (no proxy)
 };
 
 // Builds the unscaled shape from `desc` into `v`; logs and returns false for

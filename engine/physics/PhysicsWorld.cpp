@@ -81,7 +81,7 @@ struct PhysicsWorld::Impl {
     std::array<std::uint32_t, kLayerCount> collides;
     std::array<std::size_t, kLayerCount> layerVolumes{};
     std::uint32_t layersToRecheck = 0;
-    std::size_t addedSinceRebuild = 0;
+    std::vector<std::uint32_t> unplaced; // added, not yet in the broadphase tree; may hold removed slots
     std::uint32_t stepStamp = 0;
     std::size_t count = 0;
 
@@ -95,7 +95,67 @@ struct PhysicsWorld::Impl {
 
     ~Impl() {
         for (Volume& v : volumes)
-            if (v.alive) broadphase.destroyProxy(v.object->getBroadphaseHandle(), &dispatcher);
+            if (v.alive && v.object->getBroadphaseHandle())
+                broadphase.destroyProxy(v.object->getBroadphaseHandle(), &dispatcher);
+    }
+
+    // Puts the volumes added since the last call into the broadphase tree.
+    // Bullet inserts a leaf by walking down towards the nearer child, so
+    // leaves inserted in spatial order (a model's vertices, a line of
+    // objects) pile up into a chain as deep as the tree is big, and every
+    // insert and query walks all of it. Inserting the median of the batch
+    // first, then the medians of each half, and so on, spreads the first
+    // leaves over the whole batch and keeps the tree about 2 log2(n) deep
+    // without ever rebuilding it.
+    void PlaceInTree() {
+        if (unplaced.empty()) return;
+        std::vector<std::uint32_t> batch;
+        batch.reserve(unplaced.size());
+        for (std::uint32_t index : unplaced) {
+            Volume& v = volumes[index];
+            if (v.alive && v.unplaced) {
+                v.unplaced = false;
+                batch.push_back(index);
+            }
+        }
+        unplaced.clear();
+        auto center = [this](std::uint32_t i) { return volumes[i].boundsMin + volumes[i].boundsMax; };
+        struct Range {
+            std::size_t begin, end;
+        };
+        std::vector<Range> ranges{{0, batch.size()}};
+        for (std::size_t r = 0; r < ranges.size(); ++r) {
+            const auto [begin, end] = ranges[r];
+            if (begin == end) continue;
+            glm::vec3 lo = center(batch[begin]), hi = lo;
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                lo = glm::min(lo, center(batch[i]));
+                hi = glm::max(hi, center(batch[i]));
+            }
+            const glm::vec3 extent = hi - lo;
+            const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
+            const std::size_t mid = begin + (end - begin) / 2;
+            std::nth_element(batch.begin() + std::ptrdiff_t(begin), batch.begin() + std::ptrdiff_t(mid),
+                             batch.begin() + std::ptrdiff_t(end), [&](std::uint32_t a, std::uint32_t b) {
+                                 const float ca = center(a)[axis], cb = center(b)[axis];
+                                 return ca != cb ? ca < cb : a < b;
+                             });
+            Insert(batch[mid]);
+            ranges.push_back({begin, mid});
+            ranges.push_back({mid + 1, end});
+        }
+        // Bullet's own bounded rebalancing, a little per batch, as its pair
+        // pass (which we do not run) would do.
+        for (int i = 0; i < 2; ++i)
+            if (broadphase.m_sets[i].m_leaves > 1) broadphase.m_sets[i].optimizeIncremental(1);
+    }
+
+    void Insert(std::uint32_t index) {
+        Volume& v = volumes[index];
+        const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
+        v.object->setBroadphaseHandle(broadphase.createProxy(ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad,
+                                                             v.shape->getShapeType(), v.object.get(), 1, -1,
+                                                             &dispatcher));
     }
 
     Volume* Find(VolumeId id) {
@@ -118,6 +178,7 @@ struct PhysicsWorld::Impl {
     }
 
     void UpdateLeaf(Volume& v) {
+        if (v.unplaced) return; // enters the tree where it stands when it is placed
         const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
         broadphase.setAabb(v.object->getBroadphaseHandle(), ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad,
                            &dispatcher);
@@ -211,7 +272,6 @@ VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
     }
     Volume fresh;
     if (!detail::BuildShape(desc.shape, fresh)) return {};
-    ++w.addedSinceRebuild;
 
     std::uint32_t index;
     if (!w.freeSlots.empty()) {
@@ -234,10 +294,8 @@ VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
     v.object = std::make_unique<btCollisionObject>();
     v.object->setUserIndex(static_cast<int>(index));
     detail::PlaceVolume(v, true);
-    const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
-    v.object->setBroadphaseHandle(w.broadphase.createProxy(ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad,
-                                                           v.shape->getShapeType(), v.object.get(), 1, -1,
-                                                           &w.dispatcher));
+    v.unplaced = true;
+    w.unplaced.push_back(index);
     ++w.layerVolumes[v.layer];
     ++w.count;
     w.MarkDirty(index);
@@ -253,7 +311,7 @@ void PhysicsWorld::Remove(VolumeId id) {
         Impl::Unlink(partner, id.index);
         w.pendingLeaves.push_back({TriggerEvent::Kind::Leave, w.IdOf(p), id, partner.user, v->user});
     }
-    w.broadphase.destroyProxy(v->object->getBroadphaseHandle(), &w.dispatcher);
+    if (!v->unplaced) w.broadphase.destroyProxy(v->object->getBroadphaseHandle(), &w.dispatcher);
     --w.layerVolumes[v->layer];
     --w.count;
     Volume freed;
@@ -330,15 +388,7 @@ bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
 
 void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
     Impl& w = *m_impl;
-    // Leaves inserted one by one in spatial order (a model's vertices, in
-    // mesh order) make a deep tree whose queries visit most of it. Bullet
-    // rebalances only inside its own pair pass, which we do not run, so
-    // rebuild the tree once a good share of it is new.
-    if (w.addedSinceRebuild > 64 && w.addedSinceRebuild * 8 > w.count) {
-        for (int i = 0; i < 2; ++i)
-            if (w.broadphase.m_sets[i].m_leaves > 1) w.broadphase.m_sets[i].optimizeTopDown();
-        w.addedSinceRebuild = 0;
-    }
+    w.PlaceInTree();
     if (w.layersToRecheck) {
         for (std::uint32_t i = 0; i < w.volumes.size(); ++i)
             if (w.volumes[i].alive && ((w.layersToRecheck >> w.volumes[i].layer) & 1u)) w.MarkDirty(i);
@@ -394,6 +444,7 @@ void PhysicsWorld::Impl::RaycastInto(glm::vec3 origin, glm::vec3 direction, floa
     if (!(maxDistance > 0.0f) || layerMask == 0) return;
     const glm::vec3 dir = direction / length;
     const float rayLength = std::min(maxDistance, kMaxRayDistance);
+    PlaceInTree();
 
     struct Candidates final : btBroadphaseRayCallback {
         const Impl* impl;

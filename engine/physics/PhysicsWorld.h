@@ -38,8 +38,10 @@
 // Cost. Still volumes cost nothing at Step. Step tests each changed volume
 // against its broadphase neighbours; when many changed at once (a quarter of
 // the world or more, e.g. right after a puzzle is loaded) it walks the
-// broadphase tree once instead. Add, Remove and SetTransform update the
-// broadphase at once, in O(log n).
+// broadphase tree once instead. Remove and SetTransform update the broadphase
+// at once, in O(log n); volumes added since the last Step or raycast enter it
+// together at the next one, in an order that keeps the tree balanced however
+// the caller ordered them, so a Step or raycast never rebuilds the whole tree.
 //
 // Layers are 0..31. All layers collide with all by default; the collision
 // table is symmetric. Ids are generational: zero is null, and a slot reused
