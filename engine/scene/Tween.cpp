@@ -41,37 +41,97 @@ void TweenHandle::Kill() {
 
 bool TweenHandle::IsActive() const { return m_manager && m_manager->Find(m_id) != nullptr; }
 
+TweenManager::TweenManager() = default;
+TweenManager::~TweenManager() = default;
+
 TweenManager::Tween* TweenManager::Find(std::uint64_t id) {
-    auto it = m_byId.find(id);
-    return it == m_byId.end() || it->second->dead ? nullptr : it->second;
+    const auto index = static_cast<std::uint32_t>(id);
+    if (id == 0 || index >= m_slots.size() || m_slots[index].generation != std::uint32_t(id >> 32)) return nullptr;
+    const std::size_t place = m_slots[index].place;
+    Tween* t = place < m_tweens.size() ? &m_tweens[place] : &m_incoming[place - m_tweens.size()];
+    return t->dead ? nullptr : t;
 }
 
-TweenHandle TweenManager::Add(Spec spec) {
-    auto t = std::make_unique<Tween>();
-    t->id = m_nextId++;
-    t->spec = std::move(spec);
-    m_byId[t->id] = t.get();
-    m_tweens.push_back(std::move(t));
-    return {this, m_tweens.back()->id};
+TweenHandle TweenManager::Add(Tween tween) {
+    std::uint32_t index;
+    if (!m_freeSlots.empty()) {
+        index = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(m_slots.size());
+        m_slots.emplace_back();
+    }
+    Slot& slot = m_slots[index];
+    tween.slot = index;
+    // Tweens made while the array is being walked wait beside it, so the
+    // walk never sees the array move.
+    slot.place = static_cast<std::uint32_t>(m_tweens.size() + m_incoming.size());
+    (m_updating ? m_incoming : m_tweens).push_back(std::move(tween));
+    return {this, (std::uint64_t(slot.generation) << 32) | index};
 }
 
 void TweenManager::CancelAll(ObjectId target) {
-    for (auto& t : m_tweens)
-        if (t->spec.target == target) t->dead = true;
+    for (auto* list : {&m_tweens, &m_incoming})
+        for (Tween& t : *list)
+            if (t.target == target) t.dead = true;
 }
 
 std::size_t TweenManager::Count() const {
-    return static_cast<std::size_t>(
-        std::count_if(m_tweens.begin(), m_tweens.end(), [](const auto& t) { return !t->dead; }));
+    auto alive = [](const Tween& t) { return !t.dead; };
+    return static_cast<std::size_t>(std::count_if(m_tweens.begin(), m_tweens.end(), alive) +
+                                    std::count_if(m_incoming.begin(), m_incoming.end(), alive));
+}
+
+void TweenManager::Begin(Tween& t, GameObject& g) {
+    switch (t.kind) {
+    case Kind::Position: t.from = glm::vec4(g.Position(), 0); break;
+    case Kind::LocalPosition: t.from = glm::vec4(g.LocalPosition(), 0); break;
+    case Kind::Height: t.from.x = g.Position().y; break;
+    case Kind::LocalScale: t.from = glm::vec4(g.LocalScale(), 0); break;
+    case Kind::Rotation: {
+        const glm::quat q = g.Rotation();
+        t.from = {q.x, q.y, q.z, q.w};
+        break;
+    }
+    case Kind::LocalRotation: {
+        const glm::quat q = g.LocalRotation();
+        t.from = {q.x, q.y, q.z, q.w};
+        break;
+    }
+    case Kind::Custom:
+        if (t.custom->begin) t.custom->begin();
+        break;
+    }
+}
+
+void TweenManager::Apply(Tween& t, GameObject& g, float p) {
+    const glm::vec3 v = glm::vec3(t.from) + (glm::vec3(t.to) - glm::vec3(t.from)) * p;
+    auto slerp = [&] {
+        return glm::slerp(glm::quat(t.from.w, t.from.x, t.from.y, t.from.z), glm::quat(t.to.w, t.to.x, t.to.y, t.to.z),
+                          p);
+    };
+    switch (t.kind) {
+    case Kind::Position: g.SetPosition(v); break;
+    case Kind::LocalPosition: g.SetLocalPosition(v); break;
+    case Kind::Height: {
+        glm::vec3 at = g.Position();
+        at.y = t.from.x + (t.to.x - t.from.x) * p;
+        g.SetPosition(at);
+        break;
+    }
+    case Kind::LocalScale: g.SetLocalScale(v); break;
+    case Kind::Rotation: g.SetRotation(slerp()); break;
+    case Kind::LocalRotation: g.SetLocalRotation(slerp()); break;
+    case Kind::Custom: t.custom->apply(p); break;
+    }
 }
 
 void TweenManager::Update(float deltaTime) {
-    // Tweens added by completion actions start next frame.
-    const std::size_t count = m_tweens.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Tween& t = *m_tweens[i];
+    m_updating = true;
+    for (Tween& t : m_tweens) {
         if (t.dead) continue;
-        if (!ObjectTable::Resolve(t.spec.target)) {
+        auto* target = static_cast<GameObject*>(ObjectTable::Resolve(t.target));
+        if (!target) {
             t.dead = true;
             continue;
         }
@@ -79,30 +139,25 @@ void TweenManager::Update(float deltaTime) {
         if (t.elapsed < t.delay) continue;
         if (!t.begun) {
             t.begun = true;
-            if (t.spec.begin) t.spec.begin();
+            Begin(t, *target);
         }
-        const float duration = std::max(t.spec.duration, 0.0f);
+        const float duration = std::max(t.duration, 0.0f);
         float local = t.elapsed - t.delay;
         bool finished = false;
         // Whole cycles that ended this frame.
-        while (true) {
-            if (duration <= 0 || local >= duration) {
-                const bool last = t.cycles > 0 && t.cycle + 1 >= t.cycles;
-                if (last) {
-                    finished = true;
-                    break;
-                }
-                ++t.cycle;
-                local = duration > 0 ? local - duration : 0;
-                t.elapsed = t.delay + local;
-                if (duration <= 0) break;
-                continue;
+        while (duration <= 0 || local >= duration) {
+            if (t.cycles > 0 && t.cycle + 1 >= t.cycles) {
+                finished = true;
+                break;
             }
-            break;
+            ++t.cycle;
+            local = duration > 0 ? local - duration : 0;
+            t.elapsed = t.delay + local;
+            if (duration <= 0) break;
         }
         const bool backwards = t.loop == LoopType::PingPong && (t.cycle % 2 == 1);
         if (finished) {
-            t.spec.apply(backwards ? 0.0f : 1.0f);
+            Apply(t, *target, backwards ? 0.0f : 1.0f);
             t.dead = true;
             if (t.onComplete) {
                 auto action = std::move(t.onComplete);
@@ -112,101 +167,95 @@ void TweenManager::Update(float deltaTime) {
         }
         const float p = duration > 0 ? local / duration : 1.0f;
         const float eased = Evaluate(t.ease, p);
-        t.spec.apply(backwards ? 1.0f - eased : eased);
+        Apply(t, *target, backwards ? 1.0f - eased : eased);
     }
-    if (std::any_of(m_tweens.begin(), m_tweens.end(), [](const auto& t) { return t->dead; })) {
-        for (const auto& t : m_tweens)
-            if (t->dead) m_byId.erase(t->id);
-        std::erase_if(m_tweens, [](const auto& t) { return t->dead; });
+    m_updating = false;
+
+    // One sweep: the living close up in order, the dead give their slots
+    // back (raising the generation, so their handles test inactive), and the
+    // tweens made during the walk join at the end.
+    std::size_t kept = 0;
+    auto keep = [&](Tween& t) {
+        if (t.dead) {
+            Slot& slot = m_slots[t.slot];
+            if (++slot.generation == 0) slot.generation = 1;
+            m_freeSlots.push_back(t.slot);
+            return;
+        }
+        m_slots[t.slot].place = static_cast<std::uint32_t>(kept);
+        if (&m_tweens[kept] != &t) m_tweens[kept] = std::move(t);
+        ++kept;
+    };
+    for (std::size_t i = 0; i < m_tweens.size(); ++i) keep(m_tweens[i]);
+    m_tweens.resize(kept);
+    for (Tween& t : m_incoming) {
+        m_slots[t.slot].place = static_cast<std::uint32_t>(m_tweens.size());
+        m_tweens.push_back(std::move(t));
     }
+    m_incoming.clear();
 }
 
 struct detail::TweenAccess {
-    static TweenHandle Add(GameObject& owner, TweenSpec spec) { return owner.GetWorld().Tweens().Add(std::move(spec)); }
+    static TweenHandle Add(GameObject& owner, TweenManager::Tween tween) {
+        tween.target = owner.Id();
+        return owner.GetWorld().Tweens().Add(std::move(tween));
+    }
+    static TweenHandle Transform(GameObject& o, detail::TweenKind kind, glm::vec4 to, float duration) {
+        TweenManager::Tween t;
+        t.kind = kind;
+        t.to = to;
+        t.duration = duration;
+        return Add(o, std::move(t));
+    }
+    static TweenHandle Custom(GameObject& owner, float duration, std::function<void()> begin,
+                              std::function<void(float)> apply) {
+        TweenManager::Tween t;
+        t.duration = duration;
+        t.custom = std::make_unique<TweenManager::Custom>(TweenManager::Custom{std::move(begin), std::move(apply)});
+        return Add(owner, std::move(t));
+    }
 };
 
 namespace {
-
-template <class Get, class Set, class Value, class Lerp>
-TweenHandle Make(GameObject& o, Value to, float duration, Get get, Set set, Lerp lerp) {
-    Ref<GameObject> ref(o);
-    auto from = std::make_shared<Value>(get(o));
-    detail::TweenSpec spec;
-    spec.target = o.Id();
-    spec.duration = duration;
-    spec.begin = [ref, from, get] {
-        if (GameObject* g = ref.get()) *from = get(*g);
-    };
-    spec.apply = [ref, from, to, set, lerp](float p) {
-        if (GameObject* g = ref.get()) set(*g, lerp(*from, to, p));
-    };
-    return detail::TweenAccess::Add(o, std::move(spec));
-}
-
-auto LerpVec = [](glm::vec3 a, glm::vec3 b, float p) { return a + (b - a) * p; };
-
+using Access = detail::TweenAccess;
+glm::vec4 AsVec4(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 } // namespace
 
 TweenHandle TweenPosition(GameObject& o, glm::vec3 to, float duration) {
-    return Make(
-        o, to, duration, [](GameObject& g) { return g.Position(); },
-        [](GameObject& g, glm::vec3 v) { g.SetPosition(v); }, LerpVec);
+    return Access::Transform(o, detail::TweenKind::Position, glm::vec4(to, 0), duration);
 }
 
 TweenHandle TweenLocalPosition(GameObject& o, glm::vec3 to, float duration) {
-    return Make(
-        o, to, duration, [](GameObject& g) { return g.LocalPosition(); },
-        [](GameObject& g, glm::vec3 v) { g.SetLocalPosition(v); }, LerpVec);
+    return Access::Transform(o, detail::TweenKind::LocalPosition, glm::vec4(to, 0), duration);
 }
 
 TweenHandle TweenHeight(GameObject& o, float y, float duration) {
-    return Make(
-        o, y, duration, [](GameObject& g) { return g.Position().y; },
-        [](GameObject& g, float v) {
-            glm::vec3 p = g.Position();
-            p.y = v;
-            g.SetPosition(p);
-        },
-        [](float a, float b, float p) { return a + (b - a) * p; });
+    return Access::Transform(o, detail::TweenKind::Height, glm::vec4(y, 0, 0, 0), duration);
 }
 
 TweenHandle TweenLocalScale(GameObject& o, glm::vec3 to, float duration) {
-    return Make(
-        o, to, duration, [](GameObject& g) { return g.LocalScale(); },
-        [](GameObject& g, glm::vec3 v) { g.SetLocalScale(v); }, LerpVec);
+    return Access::Transform(o, detail::TweenKind::LocalScale, glm::vec4(to, 0), duration);
 }
 
 TweenHandle TweenRotation(GameObject& o, glm::quat to, float duration) {
-    return Make(
-        o, to, duration, [](GameObject& g) { return g.Rotation(); },
-        [](GameObject& g, glm::quat v) { g.SetRotation(v); },
-        [](glm::quat a, glm::quat b, float p) { return glm::slerp(a, b, p); });
+    return Access::Transform(o, detail::TweenKind::Rotation, AsVec4(to), duration);
 }
 
 TweenHandle TweenLocalRotation(GameObject& o, glm::quat to, float duration) {
-    return Make(
-        o, to, duration, [](GameObject& g) { return g.LocalRotation(); },
-        [](GameObject& g, glm::quat v) { g.SetLocalRotation(v); },
-        [](glm::quat a, glm::quat b, float p) { return glm::slerp(a, b, p); });
+    return Access::Transform(o, detail::TweenKind::LocalRotation, AsVec4(to), duration);
 }
 
 TweenHandle TweenColor(GameObject& owner, MaterialPtr material, std::string property, glm::vec4 to, float duration) {
     if (!material) return {};
     auto from = std::make_shared<glm::vec4>(material->GetColor(property));
-    detail::TweenSpec spec;
-    spec.target = owner.Id();
-    spec.duration = duration;
-    spec.begin = [material, property, from] { *from = material->GetColor(property); };
-    spec.apply = [material, property, from, to](float p) { material->SetColor(property, *from + (to - *from) * p); };
-    return detail::TweenAccess::Add(owner, std::move(spec));
+    auto begin = [material, property, from] { *from = material->GetColor(property); };
+    auto apply = [material, property, from, to](float p) { material->SetColor(property, *from + (to - *from) * p); };
+    return Access::Custom(owner, duration, std::move(begin), std::move(apply));
 }
 
 TweenHandle TweenFloat(GameObject& owner, float from, float to, float duration, std::function<void(float)> setter) {
-    detail::TweenSpec spec;
-    spec.target = owner.Id();
-    spec.duration = duration;
-    spec.apply = [from, to, setter = std::move(setter)](float p) { setter(from + (to - from) * p); };
-    return detail::TweenAccess::Add(owner, std::move(spec));
+    auto apply = [from, to, setter = std::move(setter)](float p) { setter(from + (to - from) * p); };
+    return Access::Custom(owner, duration, nullptr, std::move(apply));
 }
 
 void CancelTweens(GameObject& o) { o.GetWorld().Tweens().CancelAll(o.Id()); }

@@ -22,24 +22,12 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace eng {
 
 class GameObject;
 class TweenManager;
-
-namespace detail {
-// One animated value, as the Tween* functions below describe it.
-struct TweenSpec {
-    ObjectId target;
-    float duration = 0;
-    std::function<void()> begin;      // reads the start value
-    std::function<void(float)> apply; // eased progress: 0 = start, 1 = end
-};
-struct TweenAccess; // lets those functions add to a World's tweens
-} // namespace detail
 
 enum class LoopType { Restart, PingPong };
 
@@ -62,10 +50,24 @@ private:
     std::uint64_t m_id = 0;
 };
 
+namespace detail {
+// What a tween animates. Transform values are kept in the tween itself; the
+// rare colour and free-float tweens carry their own functions.
+enum class TweenKind : std::uint8_t { Position, LocalPosition, Height, LocalScale, Rotation, LocalRotation, Custom };
+struct TweenAccess; // lets the Tween* functions below add to a World's tweens
+} // namespace detail
+
 // Every tween of a World, advanced by it once a frame; made through the
-// Tween* functions below.
+// Tween* functions below. Tweens are kept by value in one array, in the
+// order they were made, so a frame with thousands of them walks memory
+// once; finished ones leave it in one sweep at the end of the update.
 class TweenManager {
 public:
+    TweenManager();
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
     void CancelAll(ObjectId target);
     std::size_t Count() const; // tweens still running
 
@@ -73,27 +75,48 @@ private:
     friend class TweenHandle;
     friend class World;
     friend struct detail::TweenAccess;
-    using Spec = detail::TweenSpec;
-    TweenHandle Add(Spec spec);
-    void Update(float deltaTime);
 
+    using Kind = detail::TweenKind;
+    struct Custom {
+        std::function<void()> begin;      // reads the start value
+        std::function<void(float)> apply; // eased progress: 0 = start, 1 = end
+    };
     struct Tween {
-        std::uint64_t id;
-        Spec spec;
+        ObjectId target;
+        std::uint32_t slot = 0; // in m_slots, for handles
+        Kind kind = Kind::Custom;
         Ease ease = Ease::Linear;
+        LoopType loop = LoopType::Restart;
+        bool begun = false;
+        bool dead = false;
+        float duration = 0;
         float delay = 0;
         float elapsed = 0;
         int cycles = 1;
         int cycle = 0;
-        LoopType loop = LoopType::Restart;
-        bool begun = false;
-        bool dead = false;
+        glm::vec4 from{0}, to{0}; // vec3 in xyz, a height in x, a quaternion as (x, y, z, w)
+        std::unique_ptr<Custom> custom;
         std::function<void()> onComplete;
     };
+    // A handle's id is (generation << 32) | slot; a slot names the tween's
+    // place in m_tweens, or in m_incoming (at place - m_tweens.size()) for
+    // one made during Update, which starts with the next frame.
+    struct Slot {
+        std::uint32_t generation = 1;
+        std::uint32_t place = 0;
+    };
+
+    TweenHandle Add(Tween tween);
+    void Update(float deltaTime);
     Tween* Find(std::uint64_t id);
-    std::vector<std::unique_ptr<Tween>> m_tweens;
-    std::unordered_map<std::uint64_t, Tween*> m_byId;
-    std::uint64_t m_nextId = 1;
+    static void Begin(Tween& t, GameObject& target);
+    static void Apply(Tween& t, GameObject& target, float p);
+
+    std::vector<Tween> m_tweens;
+    std::vector<Tween> m_incoming; // made during Update
+    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_freeSlots;
+    bool m_updating = false;
 };
 
 TweenHandle TweenPosition(GameObject& o, glm::vec3 to, float duration);
