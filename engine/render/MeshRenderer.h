@@ -13,7 +13,6 @@ public:
     MeshRenderer() = default;
     explicit MeshRenderer(MaterialPtr m) : material(std::move(m)) {}
     MaterialPtr material;
-    bool castShadows = false;
     bool twoSided = false; // draw back faces too
 };
 

@@ -101,7 +101,7 @@ protected:
         return camera;
     }
     eng::SkyMaterial& AddSky(glm::vec4 top, glm::vec4 middle, glm::vec4 bottom) {
-        auto material = std::make_shared<eng::Material>("sky", "Skybox");
+        auto material = std::make_shared<eng::Material>("sky", "Sky");
         material->SetColor("_ColorT", top);
         material->SetColor("_ColorM", middle);
         material->SetColor("_ColorB", bottom);

@@ -1,0 +1,165 @@
+#include "engine/render/ShaderRegistry.h"
+
+#include "engine/base/Log.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace eng {
+namespace {
+
+using Type = ShaderProperty::Type;
+using Feed = ShaderProperty::Feed;
+
+// Flat shading from the screen-space derivatives of the world position: one
+// normal per triangle whatever the mesh's vertex sharing, turned to the eye.
+constexpr char kLitFragment[] = R"(#version 330 core
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uLight;
+uniform float uAmbient;
+out vec4 oColor;
+void main() {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uEye - vWorld) < 0.0) n = -n;
+    float light = uAmbient + (1.0 - uAmbient) * max(dot(n, uLight), 0.0);
+    oColor = vec4(vColor.rgb * light, vColor.a);
+}
+)";
+
+constexpr char kUnlitFragment[] = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+constexpr char kSkyFragment[] = R"(#version 330 core
+in float vHeight;
+uniform vec4 _ColorT;
+uniform vec4 _ColorM;
+uniform vec4 _ColorB;
+out vec4 oColor;
+void main() {
+    float y = clamp(vHeight, 0.0, 1.0);
+    vec3 c = y < 0.5 ? mix(_ColorB.rgb, _ColorM.rgb, smoothstep(0.0, 1.0, y * 2.0))
+                     : mix(_ColorM.rgb, _ColorT.rgb, smoothstep(0.0, 1.0, y * 2.0 - 1.0));
+    oColor = vec4(c, 1.0);
+}
+)";
+
+std::vector<ShaderProperty> MeshBasics() {
+    return {{"_Color", Type::Color, glm::vec4(1), Feed::Instance},
+            // 0 draws back faces too, as a two-sided renderer does.
+            {"_Cull", Type::Float, glm::vec4(1), Feed::State}};
+}
+
+std::deque<ShaderDeclaration>& Registry() {
+    static std::deque<ShaderDeclaration> shaders = {
+        {"Lit", ShaderPass::Mesh, MeshBasics(), kLitFragment},
+        {"Unlit", ShaderPass::Mesh, MeshBasics(), kUnlitFragment},
+        {"Sky",
+         ShaderPass::Sky,
+         {{"_ColorT", Type::Color, glm::vec4(1)},
+          {"_ColorM", Type::Color, glm::vec4(1)},
+          {"_ColorB", Type::Color, glm::vec4(1)}},
+         kSkyFragment},
+    };
+    return shaders;
+}
+
+const char* TypeName(Type type) { return type == Type::Color ? "colour" : "float"; }
+
+} // namespace
+
+const ShaderProperty* ShaderDeclaration::Find(std::string_view property) const {
+    for (const ShaderProperty& p : properties)
+        if (p.name == property) return &p;
+    return nullptr;
+}
+
+bool ShaderDeclaration::ReadsUniforms() const {
+    return std::any_of(properties.begin(), properties.end(),
+                       [](const ShaderProperty& p) { return p.feed == Feed::Uniform; });
+}
+
+const ShaderDeclaration* Shaders::Find(std::string_view name) {
+    for (const ShaderDeclaration& s : Registry())
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+const ShaderDeclaration& Shaders::Default(ShaderPass pass) { return *Find(pass == ShaderPass::Sky ? "Sky" : "Lit"); }
+
+bool Shaders::Declare(ShaderDeclaration declaration) {
+    const std::string& name = declaration.name;
+    std::string problem;
+    if (name.empty())
+        problem = "a shader needs a name";
+    else if (Find(name))
+        problem = "the shader '" + name + "' is already declared";
+    else if (declaration.fragment.empty())
+        problem = "the shader '" + name + "' has no GLSL";
+    for (std::size_t i = 0; i < declaration.properties.size() && problem.empty(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (declaration.properties[i].name == declaration.properties[j].name)
+                problem = "the shader '" + name + "' declares \"" + declaration.properties[i].name + "\" twice";
+    if (!problem.empty()) {
+        Log::Error("Shaders: " + problem);
+        return false;
+    }
+    Registry().push_back(std::move(declaration));
+    return true;
+}
+
+std::vector<std::string> Shaders::Names() {
+    std::vector<std::string> names;
+    for (const ShaderDeclaration& s : Registry()) names.push_back(s.name);
+    return names;
+}
+
+const ShaderDeclaration& MaterialChecker::Check(const MaterialPtr& material, ShaderPass pass) {
+    Entry& e = m_entries[material.get()];
+    const bool same = !e.source.expired() && !e.source.owner_before(material) && !material.owner_before(e.source);
+    const std::size_t count = material->Colors().size() + material->Floats().size();
+    if (same && e.shader && e.pass == pass && e.propertyCount == count) return *e.shader;
+    if (!same || e.pass != pass) e = Entry{};
+    e.source = material;
+    e.pass = pass;
+    e.propertyCount = count;
+    Report(*material, e);
+    return *e.shader;
+}
+
+void MaterialChecker::Report(const Material& material, Entry& e) {
+    const std::string who = "Material '" + material.Name() + "'";
+    const ShaderDeclaration& fallback = Shaders::Default(e.pass);
+    const ShaderDeclaration* named = Shaders::Find(material.Shader());
+    e.shader = named && named->pass == e.pass ? named : &fallback;
+    if (e.shader != named && !e.shaderReported) {
+        e.shaderReported = true;
+        Log::Error(
+            who + " names the shader '" + material.Shader() + "', which " +
+            (named ? (e.pass == ShaderPass::Sky ? "does not draw skies" : "does not draw meshes") : "is not declared") +
+            "; drawn with '" + fallback.name + "'");
+    }
+    auto check = [&](const std::string& name, Type type) {
+        if (e.reported.contains(name)) return;
+        const ShaderProperty* p = e.shader->Find(name);
+        if (p && p->type == type) return;
+        e.reported.insert(name);
+        if (!p)
+            Log::Error(who + " sets \"" + name + "\", which its shader '" + e.shader->name + "' does not read");
+        else
+            Log::Error(who + " sets \"" + name + "\" as a " + TypeName(type) + "; its shader '" + e.shader->name +
+                       "' reads a " + TypeName(p->type));
+    };
+    for (const auto& [name, value] : material.Colors()) check(name, Type::Color);
+    for (const auto& [name, value] : material.Floats()) check(name, Type::Float);
+}
+
+void MaterialChecker::ForgetDead() {
+    std::erase_if(m_entries, [](const auto& kv) { return kv.second.source.expired(); });
+}
+
+} // namespace eng
