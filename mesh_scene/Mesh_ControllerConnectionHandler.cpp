@@ -111,13 +111,11 @@ void Mesh_ControllerConnectionHandler::LetGo() {
         _outVertex = _vertexInCollider;
         Connect();
         if (Mesh_VertexData* out = _outVertex.get()) out->PopDeflate();
-        ShowPreview(false);
-        _inVertex.Reset();
         _outVertex.Reset();
-    } else {
-        ShowPreview(false);
-        if (_inVertex) WarningSound();
+    } else if (_inVertex) {
+        WarningSound();
     }
+    ShowPreview(false);
     _inVertex.Reset();
     _multiSelectStreak = 0;
     if (_vertexInCollider && _listOfVerticesInColider.empty()) _vertexInCollider.Reset();
@@ -275,7 +273,6 @@ void Mesh_ControllerConnectionHandler::LeaveVertex(Mesh_VertexData& vertex) {
         if (Connect()) {
             _triggerInput_ = false;
             _vertexInCollider = _bufferVertex;
-            _inVertex.Reset();
             _multiSelectStreak += 1;
         } else {
             _multiSelectStreak = 0;

@@ -1,9 +1,12 @@
 // The connection handler in the real puzzle scene, driven through the
 // scripted controllers: moves and button presses only.
 #include "analytics/SO_AllData.h"
+#include "blackboard/ValueVariables.h"
 #include "engine/mesh/MeshGenerators.h"
 #include "engine/render/LineRenderer.h"
 #include "mesh_scene/Mesh_ControllerConnectionHandler.h"
+#include "mesh_scene/Mesh_Line.h"
+#include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "tests/support/PuzzleScene.h"
@@ -67,6 +70,33 @@ TEST(ConnectionHandler, DrawOneLineByReleasingOnAnotherVertex) {
     EXPECT_EQ(s.state->Lines.Count(), 1u);
     EXPECT_EQ(s.Impulses(0.7f, 0.005f), 1) << "a line made";
     EXPECT_FALSE(s.right->_lineRend->visible);
+}
+
+TEST(ConnectionHandler, ADrawnLineFollowsTheScaleGestureAndTurnsItsCapsToTheHead) {
+    Scene s(eng::MakeCube());
+    const int a = 0, b = s.state->Vertexes[0]->VertexConnections[0];
+    s.Move(s.At(a));
+    s.Button(XrButton::Trigger, true);
+    s.Move(s.At(b));
+    s.Button(XrButton::Trigger, false);
+    ASSERT_EQ(s.state->Lines.Count(), 1u);
+    Mesh_PrismRenderer& prism = *s.state->Lines.ToVector().front()->_prismRenderer;
+    const float width = prism._currentWidth;
+
+    auto* scale = s.puzzle.assets.Find<FloatVariable>("playerScale");
+    scale->RuntimeValue *= 2;
+    s.t.Frame(3);
+    EXPECT_FLOAT_EQ(prism._currentWidth, width) << "no gesture, no resize";
+    s.t.xr->SetButton(XrNode::LeftHand, XrButton::Grip, true);
+    s.t.xr->SetButton(XrNode::RightHand, XrButton::Grip, true);
+    s.t.Frame(3);
+    EXPECT_FLOAT_EQ(prism._currentWidth, 2 * width) << "both grips held: the line follows the player's scale";
+
+    const glm::vec3 eye{0.4f, 1.7f, -0.2f};
+    s.t.xr->SetPose(XrNode::Head, {eye, {1, 0, 0, 0}});
+    s.t.Frame();
+    const eng::GameObject& cap = *prism._startQuadObject;
+    EXPECT_GT(glm::dot(cap.Forward(), glm::normalize(eye - cap.Position())), 0.999f) << "the cap faces the moved head";
 }
 
 TEST(ConnectionHandler, AStreakThroughVerticesDrawsAChain) {

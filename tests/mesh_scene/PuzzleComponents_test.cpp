@@ -1,5 +1,6 @@
 #include "core/SO_Input.h"
 #include "engine/mesh/MeshGenerators.h"
+#include "mesh_scene/Mesh_AddColliderToMesh.h"
 #include "mesh_scene/Mesh_CompletionStageHandler.h"
 #include "mesh_scene/Mesh_ShrinkLines.h"
 #include "tests/support/PuzzleFixture.h"
@@ -157,6 +158,26 @@ TEST(ShrinkLines, LinesGoOverTheShrinkTimeAndAResetStopsARunningShrink) {
     f.t.Seconds(1.0);
     ASSERT_EQ(f.state.Vertexes.size(), 8u);
     for (const auto& v : fresh) EXPECT_TRUE(v) << "the new shape survives";
+}
+
+TEST(AddColliderToMesh, ThePortalVolumeIsAddedOnceAndOnlyForAChosenObject) {
+    PuzzleFixture f(eng::MakeCube());
+    auto volumes = [&f] {
+        int n = 0;
+        for (const auto& c : f.model->Components()) n += dynamic_cast<eng::Collider*>(c.get()) != nullptr;
+        return n;
+    };
+    auto& portal = f.scene.CreateObject("portal").Add<Mesh_AddColliderToMesh>([&](Mesh_AddColliderToMesh& p) {
+        p._meshManager = *f.model;
+        p._sceneStarter = &f.starter;
+    });
+    f.starter.SceneObject = nullptr;
+    portal.AddColliderToPortal();
+    EXPECT_EQ(volumes(), 0) << "no chosen object";
+    f.starter.SceneObject = &f.object;
+    portal.AddColliderToPortal();
+    portal.AddColliderToPortal();
+    EXPECT_EQ(volumes(), 1) << "a puzzle completed again does not stack a second volume";
 }
 
 TEST(CompletionStages, ThresholdsForSmallModels) {
