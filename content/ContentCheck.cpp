@@ -8,6 +8,7 @@
 #include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_TutorialSettings.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/Scenes.h"
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace content {
@@ -45,6 +48,7 @@ struct Entry {
     std::string type;
     std::string name;
     json fields;
+    std::string file; // relative to the asset directory
 };
 
 // Every asset of every *.json file under `dir`, in the database's load order.
@@ -56,15 +60,17 @@ std::vector<Entry> ListAssets(const fs::path& dir) {
         if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     std::vector<Entry> entries;
-    auto add = [&entries](const json& node) {
+    std::string file; // the one being read, relative to `dir`
+    auto add = [&entries, &file](const json& node) {
         if (!node.is_object()) return;
         const auto type = node.find("type");
         const auto name = node.find("name");
         if (type == node.end() || !type->is_string() || name == node.end() || !name->is_string()) return;
-        entries.push_back({type->get<std::string>(), name->get<std::string>(), node});
+        entries.push_back({type->get<std::string>(), name->get<std::string>(), node, file});
     };
-    for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
+    for (const fs::path& path : files) {
+        file = path.lexically_relative(dir).generic_string();
+        std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         const json document = json::parse(text.str(), nullptr, false, true);
@@ -127,26 +133,23 @@ constexpr TutorialShape kTutorialShapes[kTutorialShapeCount] = {
     {"a triangle", 1, 3, false},      {"a square", 2, 4, false},          {"a triangular pyramid", 4, 4, true},
     {"a square pyramid", 6, 5, true}, {"a triangular prism", 8, 6, true}, {"a cube", 12, 8, true}};
 
-// Every asset the start-up and the puzzle scene look up by name, with its
-// type and the file it is authored in.
-struct GameAsset {
-    const char* name;
-    const char* type;
-    const char* file;
-};
-constexpr GameAsset kGameAssets[] = {
-    {"Input", "SO_Input", "core/Input.json"},
-    {"MeshState", "SO_MeshState", "puzzle/state.json"},
-    {"VertexAnimationSettings", "SO_VertexAnimationSettings", "puzzle/state.json"},
-    {"AllData", "SO_AllData", "puzzle/state.json"},
-    {"playerScale", "FloatVariable", "puzzle/values.json"},
-    {"lineWidth", "FloatVariable", "puzzle/values.json"},
-    {"updateFace", "GameEvent", "puzzle/events.json"},
-    {"completePuzzle", "GameEvent", "puzzle/events.json"},
-    {"resetPuzzle", "GameEvent", "puzzle/events.json"},
-    {"SceneStarter", "SO_SceneStarter", "settings/SceneStarter.json"},
-    {"TutorialSettings", "SO_TutorialSettings", "settings/TutorialSettings.json"},
-    {"UiSounds", "SO_UiSounds", "sounds/UiSounds.json"},
+// Where the shipped assets author each asset the scenes look up, so that a
+// missing one names the file to restore. Message text only: what is checked
+// is scenes::SceneAssets(), and a test holds this table to it and to the
+// shipped files.
+constexpr std::pair<std::string_view, std::string_view> kShippedFiles[] = {
+    {"Input", "core/Input.json"},
+    {"MeshState", "puzzle/state.json"},
+    {"VertexAnimationSettings", "puzzle/state.json"},
+    {"AllData", "puzzle/state.json"},
+    {"playerScale", "puzzle/values.json"},
+    {"lineWidth", "puzzle/values.json"},
+    {"updateFace", "puzzle/events.json"},
+    {"completePuzzle", "puzzle/events.json"},
+    {"resetPuzzle", "puzzle/events.json"},
+    {"SceneStarter", "settings/SceneStarter.json"},
+    {"TutorialSettings", "settings/TutorialSettings.json"},
+    {"UiSounds", "sounds/UiSounds.json"},
 };
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {
@@ -199,7 +202,7 @@ public:
             if (entry.type == "SO_SceneObject") m_objectEntries.push_back(&entry);
             if (entry.type == "SO_TutorialSettings") m_tutorialEntries.push_back(&entry);
         }
-        CheckGameAssets();
+        CheckGameAssets(entries);
         CheckFont(assetDir);
         CheckPacks();
         CheckObjects();
@@ -224,20 +227,30 @@ private:
         if (!faults.empty()) m_faultLines.push_back(head + ": " + Verdict(faults, warnings));
     }
 
-    void CheckGameAssets() {
+    // The assets the scenes look up by name (scenes::SceneAssets()), each
+    // loaded with the type the scene asks for.
+    void CheckGameAssets(const std::vector<Entry>& entries) {
         std::map<std::string, std::string> types;
         for (const eng::DataAsset* asset : m_assets.FindAll<eng::DataAsset>()) types[asset->Name()] = asset->TypeName();
         std::vector<std::string> faults;
-        for (const GameAsset& wanted : kGameAssets) {
-            const auto found = types.find(wanted.name);
-            if (found == types.end())
-                faults.push_back(Text(wanted.name, " (", wanted.type, ", authored in ", wanted.file, ") is missing"));
-            else if (found->second != wanted.type)
-                faults.push_back(Text(wanted.name, " is a ", found->second, ", not a ", wanted.type, " (authored in ",
-                                      wanted.file, ")"));
+        const auto wantedAssets = scenes::SceneAssets();
+        for (const scenes::SceneAsset& wanted : wantedAssets) {
+            const auto found = types.find(std::string(wanted.name));
+            if (found == types.end()) {
+                const std::string_view file = ShippedFileOf(wanted.name);
+                faults.push_back(Text(wanted.name, " (", wanted.type,
+                                      file.empty() ? std::string() : ", authored in " + std::string(file),
+                                      ") is missing"));
+            } else if (found->second != wanted.type) {
+                const auto authored = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+                    return e.name == wanted.name && e.type == found->second;
+                });
+                faults.push_back(
+                    Text(wanted.name, " is a ", found->second, ", not a ", wanted.type,
+                         authored == entries.end() ? std::string() : " (authored in " + authored->file + ")"));
+            }
         }
-        Report(Text("game assets: ", std::size(kGameAssets), " looked up by the start-up and the puzzle scene"),
-               faults);
+        Report(Text("game assets: ", wantedAssets.size(), " looked up by the start-up and the puzzle scene"), faults);
     }
 
     void CheckFont(const fs::path& assetDir) {
@@ -456,6 +469,12 @@ int ValidateContent(const std::filesystem::path& assetDir, std::ostream& out) {
             if (entry.level == eng::LogLevel::Error) out << "load: " << entry.text << "\n";
     }
     return CheckContent(assets, assetDir, out, loadErrors);
+}
+
+std::string_view ShippedFileOf(std::string_view sceneAsset) {
+    for (const auto& [name, file] : kShippedFiles)
+        if (name == sceneAsset) return file;
+    return {};
 }
 
 } // namespace content

@@ -4,7 +4,7 @@
 // so a clean check and a game that starts are the same thing.
 //
 // Game assets: every asset the start-up and the puzzle scene look up by name
-// exists with its type (Input, MeshState, SceneStarter, ...), and the font the
+// (scenes::SceneAssets()) exists with its type, and the font the
 // renderer draws text with is a whole TrueType file. Any error while loading
 // the authored data (a file that does not parse, a model file that does not
 // load) is a fault too.
@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -52,6 +53,11 @@ int CheckContent(eng::AssetDatabase& loaded, const std::filesystem::path& assetD
 // asset or file at fault). Empty when the content is fit to play.
 std::vector<std::string> ContentFaults(eng::AssetDatabase& loaded, const std::filesystem::path& assetDir,
                                        int loadErrors);
+
+// The file, relative to the asset directory, in which the shipped assets
+// author the scene asset of that name (scenes::SceneAssets()): named when
+// the asset is missing. Empty for a name it does not know.
+std::string_view ShippedFileOf(std::string_view sceneAsset);
 
 // The font file the renderer draws text with, relative to the asset directory.
 inline constexpr const char* kFontFile = "fonts/DejaVuSans-Bold.ttf";

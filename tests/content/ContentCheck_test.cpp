@@ -5,11 +5,13 @@
 #include "engine/base/Log.h"
 #include "engine/mesh/MeshGenerators.h"
 #include "engine/mesh/ModelLoader.h"
+#include "scenes/SceneAssets.h"
 #include "tools/models/Models.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,24 @@ TEST(ContentCheck, TheGamesAssetsHaveNoFaults) {
     EXPECT_GE(summary.objects, 24);
     EXPECT_EQ(summary.shapes, content::kTutorialShapeCount);
     EXPECT_EQ(summary.errors, 0);
+}
+
+// A missing scene asset names the file to restore: each one the scenes look
+// up is authored, with its type, in the file the check names for it.
+TEST(ContentCheck, EachSceneAssetIsAuthoredInTheFileItsMessageNames) {
+    for (const scenes::SceneAsset& wanted : scenes::SceneAssets()) {
+        SCOPED_TRACE(std::string(wanted.name));
+        const std::string_view file = content::ShippedFileOf(wanted.name);
+        ASSERT_FALSE(file.empty());
+        std::ifstream in(eng::AssetRoot() / file);
+        const json document = json::parse(in, nullptr, false, true);
+        ASSERT_FALSE(document.is_discarded()) << file;
+        const json nodes = document.contains("assets") ? document["assets"] : json::array({document});
+        const auto authored = std::find_if(nodes.begin(), nodes.end(), [&](const json& node) {
+            return node.value("name", "") == wanted.name && node.value("type", "") == wanted.type;
+        });
+        EXPECT_NE(authored, nodes.end()) << file;
+    }
 }
 
 // A small asset directory: two packs ("Alpha" with gem and tent, "Beta" with
