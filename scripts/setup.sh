@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game builds on, when any is missing.
+#   scripts/setup.sh [EXTRA_PACKAGE...]   also installs the extra packages
+#                                         (clang for the clang build and fuzzing)
 set -euo pipefail
 
 PACKAGES=(
@@ -8,6 +10,7 @@ PACKAGES=(
   libstb-dev fonts-dejavu-core libopenal-dev libsndfile1-dev
   libtinygltf-dev libtinyobjloader-dev libmeshoptimizer-dev nlohmann-json3-dev libglm-dev
   libsqlite3-dev libbullet-dev libgtest-dev libgmock-dev libbenchmark-dev
+  "$@"
 )
 
 missing=()

@@ -90,7 +90,7 @@ struct OverlapCase {
 std::vector<OverlapCase> OverlapCases() {
     const float sq2 = std::sqrt(2.0f), sq3 = std::sqrt(3.0f);
     const glm::vec3 diag = glm::vec3(1) / sq3;
-    const glm::vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+    const glm::vec3 y{0, 1, 0}, z{0, 0, 1};
     const auto cube = CubePoints();
     const std::vector<glm::vec3> tetra{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     VolumeDesc offsetBox = Box(glm::vec3(0.5f), {0, 0, 0}, AxisAngle(90, y)); // the offset turns to -Z
