@@ -10,8 +10,10 @@
 class GameEventListener : public eng::Component {
 public:
     GameEvent* Event = nullptr;
-    // Invoked in order. Responses capture handles (eng::Ref), not raw
-    // pointers, when their target may go first.
+    // Invoked in order. A response that calls a component's member is
+    // bound with CallOn (blackboard/CallOn.h), which holds the component by
+    // handle and does nothing once it is gone; other responses capture
+    // handles (eng::Ref), not raw pointers, when their target may go first.
     std::vector<std::function<void()>> Response;
 
     void OnEnable() override;

@@ -193,22 +193,17 @@ Mesh_Line* Mesh_ControllerConnectionHandler::TouchedLine(eng::Collider& other) {
 }
 
 void Mesh_ControllerConnectionHandler::OnTriggerEnter(eng::Collider& other) {
-    if (Mesh_VertexData* v = OpenVertex(other)) {
-        if (_multiSelectStreak == 0 || _vertexInCollider != v) EnterVertex(*v);
-    } else if (Mesh_Line* line = TouchedLine(other)) {
-        EnterLine(*line);
+    if (Mesh_Line* line = TouchedLine(other)) {
+        _lineInCollider = line;
+        _listOfLinesInCollider.emplace_back(line);
+        if (_meshState && _meshState->IsLineSelecteable(*line)) {
+            line->SelectLine();
+            Haptic(0.4f, 0.005f);
+        }
+        return;
     }
-}
-
-void Mesh_ControllerConnectionHandler::OnTriggerLeave(eng::Collider& other) {
-    if (Mesh_VertexData* v = OpenVertex(other))
-        LeaveVertex(*v);
-    else if (Mesh_Line* line = TouchedLine(other))
-        LeaveLine(*line);
-}
-
-void Mesh_ControllerConnectionHandler::EnterVertex(Mesh_VertexData& vertex) {
-    Mesh_VertexData* v = &vertex;
+    Mesh_VertexData* v = OpenVertex(other);
+    if (!v || (_multiSelectStreak > 0 && _vertexInCollider == v)) return;
     _listOfVerticesInColider.emplace_back(v);
     RemoveFirst(m_inReachOnly, eng::Ref<Mesh_VertexData>(v));
     // Several vertices in reach: the hand touches the one nearest its
@@ -239,17 +234,20 @@ void Mesh_ControllerConnectionHandler::EnterVertex(Mesh_VertexData& vertex) {
     }
 }
 
-void Mesh_ControllerConnectionHandler::EnterLine(Mesh_Line& line) {
-    _lineInCollider = line;
-    _listOfLinesInCollider.emplace_back(line);
-    if (_meshState && _meshState->IsLineSelecteable(line)) {
-        line.SelectLine();
-        Haptic(0.4f, 0.005f);
+void Mesh_ControllerConnectionHandler::OnTriggerLeave(eng::Collider& other) {
+    if (Mesh_Line* line = TouchedLine(other)) {
+        line->DeselectLine();
+        const eng::Ref<Mesh_Line> ref(line);
+        RemoveFirst(_listOfLinesInCollider, ref);
+        if (_listOfLinesInCollider.empty()) {
+            _lineInCollider.Reset();
+        } else if (_lineInCollider == ref) {
+            _lineInCollider = _listOfLinesInCollider.front();
+        }
+        return;
     }
-}
-
-void Mesh_ControllerConnectionHandler::LeaveVertex(Mesh_VertexData& vertex) {
-    Mesh_VertexData* v = &vertex;
+    Mesh_VertexData* v = OpenVertex(other);
+    if (!v) return;
     const eng::Ref<Mesh_VertexData> ref(v);
     if (Contains(m_inReachOnly, ref)) {
         // Out of reach of a vertex the hand was not touching: nothing changes.
@@ -284,17 +282,6 @@ void Mesh_ControllerConnectionHandler::LeaveVertex(Mesh_VertexData& vertex) {
     }
     for (const auto& l : _listOfLinesInCollider)
         if (Mesh_Line* line = l.get(); line && _meshState && _meshState->IsLineSelecteable(*line)) line->SelectLine();
-}
-
-void Mesh_ControllerConnectionHandler::LeaveLine(Mesh_Line& line) {
-    line.DeselectLine();
-    const eng::Ref<Mesh_Line> ref(line);
-    RemoveFirst(_listOfLinesInCollider, ref);
-    if (_listOfLinesInCollider.empty()) {
-        _lineInCollider.Reset();
-    } else if (_lineInCollider == ref) {
-        _lineInCollider = _listOfLinesInCollider.front();
-    }
 }
 
 } // namespace Vorn::MeshScene

@@ -82,10 +82,6 @@ private:
     Mesh_VertexData* OpenVertex(eng::Collider& other) const;
     // The line behind a line's touch volume.
     static Mesh_Line* TouchedLine(eng::Collider& other);
-    void EnterVertex(Mesh_VertexData& v);
-    void EnterLine(Mesh_Line& line);
-    void LeaveVertex(Mesh_VertexData& v);
-    void LeaveLine(Mesh_Line& line);
 
     // Vertices of _listOfVerticesInColider that the hand has in reach but is
     // not touching, because another was nearer its centre: leaving them

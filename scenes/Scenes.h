@@ -21,7 +21,8 @@ void RegisterAssetTypes(eng::AssetDatabase& assets);
 void RegisterScenes(eng::World& world, eng::AssetDatabase& assets);
 
 // The scene's one input reader (the object "Input"), through which all of
-// the scene reads the controllers. Every scene's set-up makes it, here.
+// the scene reads the controllers. Every scene's set-up makes it with this
+// call, as its first object.
 Vorn::Core::Core_InputGetter& AddInputReader(eng::Scene& scene, Vorn::Core::SO_Input* input);
 
 } // namespace scenes
