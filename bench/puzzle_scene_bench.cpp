@@ -1,7 +1,7 @@
 // The puzzle scene as the player meets it on a large model: the set-up (one
 // vertex object per model vertex, with its touch volume, sphere, label and
 // counter) and the first 200 frames, in which every vertex pops in with its
-// bubble sound. Reports set-up time, median and p99 of those frames, and the
+// bubble sound. Reports set-up time, median, p99 and max of those frames, and the
 // heap: peak during the run and what stays per vertex. A second benchmark
 // splits a vertex's memory into its parts.
 //
@@ -119,6 +119,7 @@ void BM_PuzzleSceneStart(benchmark::State& state) {
     state.counters["setup_ms"] = Quantile(setups, 0.5);
     state.counters["frame_median_ms"] = Quantile(frames, 0.5);
     state.counters["frame_p99_ms"] = Quantile(frames, 0.99);
+    state.counters["frame_max_ms"] = Quantile(frames, 1.0);
     state.counters["peak_MB"] = peakBytes / 1e6;
     state.counters["bytes_per_vertex"] = keptBytes / vertices;
     state.counters["peak_bytes_per_vertex"] = peakBytes / vertices;

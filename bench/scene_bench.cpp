@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 struct Spinner : eng::Component {
@@ -54,5 +56,33 @@ void BM_CloneAndDestroy_VertexLikeTemplate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_CloneAndDestroy_VertexLikeTemplate)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Cloning n vertex-like objects under one parent, placed one after another
+// along a line (the order a model lists its vertices in), up to the physics
+// step that puts their volumes into the world. The cost per clone must stay
+// the same from 10,000 to 100,000: compare items_per_second.
+void BM_CloneMany(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<eng::World>();
+        world->GetClock().SetFixedFrameTime(1.0f / 90.0f);
+        world->GetClock().SetPhysicsStepTime(1.0f / 90.0f);
+        eng::Scene& scene = world->CreateScene("bench");
+        eng::GameObject& templ = scene.CreateTemplate("vertex");
+        eng::Collider::AddSphere(templ, 0.01f);
+        templ.Add<Idle>();
+        templ.AddChild("sphere").Add<Idle>();
+        eng::GameObject& parent = scene.CreateObject("model");
+        state.ResumeTiming();
+        for (int i = 0; i < count; ++i) world->Clone(templ, &parent).SetLocalPosition({0.03f * float(i), 0, 0});
+        world->Step(0);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_CloneMany)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
