@@ -71,11 +71,8 @@ void BuildPuzzleView(eng::Scene& scene) {
     camera.SetPosition(kEye);
     camera.LookAt(kModelCentre);
     camera.Add<eng::Camera>();
-    auto sky = std::make_shared<eng::Material>("sky", "Sky");
-    sky->SetColor("_ColorT", {0.45f, 0.62f, 0.9f, 1});
-    sky->SetColor("_ColorM", {0.75f, 0.84f, 0.95f, 1});
-    sky->SetColor("_ColorB", {0.3f, 0.3f, 0.35f, 1});
-    scene.CreateObject("sky").Add<eng::SkyMaterial>(sky);
+    scene.CreateObject("sky").Add<eng::SkyMaterial>(
+        eng::MakeSkyMaterial({0.3f, 0.3f, 0.35f, 1}, {0.75f, 0.84f, 0.95f, 1}, {0.45f, 0.62f, 0.9f, 1}));
 
     eng::GameObject& model = scene.CreateObject("model");
     // Completed faces: flat-shaded triangles, each with its own vertices.

@@ -1,8 +1,9 @@
 #pragma once
-// Draws the object's MeshFilter mesh with a material. The main colour
-// ("_Color") fills the faces, flat-shaded. Only faces turned to the viewer
-// are drawn (see CameraView.h for which way a triangle faces) unless the
-// renderer is two-sided or the material's "_Cull" float is set to 0.
+// Draws the object's MeshFilter mesh with a material, in the material's
+// shader (see engine/render/ShaderRegistry.h; "Lit" fills the faces with the
+// main colour "_Color", flat-shaded). Only faces turned to the viewer are
+// drawn (see CameraView.h for which way a triangle faces) unless the renderer
+// is two-sided or the material's "_Cull" float is set to 0.
 #include "engine/scene/Component.h"
 #include "engine/scene/Material.h"
 

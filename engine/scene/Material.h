@@ -1,7 +1,9 @@
 #pragma once
 // A material: a shader name plus named colour and float properties ("_Color",
-// "_ColorT", ...). Renderers hold materials by shared pointer; a material
-// shared by several renderers changes for all of them.
+// "_ColorT", ...). The shader is declared with the properties it reads (see
+// engine/render/ShaderRegistry.h); a property it does not read is reported
+// when the material is drawn. Renderers hold materials by shared pointer; a
+// material shared by several renderers changes for all of them.
 #include <glm/vec4.hpp>
 
 #include <memory>

@@ -3,23 +3,38 @@
 // its own (an sRGB framebuffer, multisampled when asked), which can then be
 // read back, written as a PNG or shown in a window.
 //
-// What a frame shows, from the main camera (see FindMainCamera; without one,
-// from eye height over the origin looking along +Z):
-// - the sky: a full-screen vertical gradient from the first SkyMaterial's
-//   "_ColorB" (bottom row) through "_ColorM" (middle) to "_ColorT" (top row),
-//   behind everything; without a sky, the camera's clear colour;
-// - every enabled MeshRenderer whose object has a MeshFilter mesh, in the
-//   material's main colour, flat-shaded by a fixed directional light plus
-//   ambient light, depth-tested, back faces culled unless the renderer is
-//   two-sided; a colour with alpha below 1 is blended after the opaque
-//   ones. Renderers sharing a mesh go out in one draw, instanced or merged
-//   (see MeshBatching; mirrored transforms, two-sided and blended ones in a
-//   draw of their own);
-// - TextMesh text in its object's plane, from one glyph atlas;
-// - visible LineRenderer strips facing the camera, ParticleSystem particles
-//   as round camera-facing quads, and a built-in controller model at every
-//   ControllerVisual;
-// - the overlay texts, in pixels over everything.
+// A frame draws, in this order (each pass in a file of its own under
+// engine/render/gl, the CPU side in MeshBatches.h and StreamGeometry.h), from
+// the main camera (see FindMainCamera; without one, from eye height over the
+// origin looking along +Z):
+//  1. sky: the first SkyMaterial's material in its sky shader ("Sky": a
+//     vertical gradient from "_ColorB" at the bottom row through "_ColorM" to
+//     "_ColorT" at the top) behind everything; without a sky, the camera's
+//     clear colour;
+//  2. opaque meshes: every enabled MeshRenderer whose object has a
+//     MeshFilter mesh, in its material's shader ("Lit": the main colour
+//     "_Color" flat-shaded by a fixed directional light plus ambient light),
+//     depth-tested, back faces culled unless the renderer is two-sided or
+//     "_Cull" is 0. Renderers sharing a mesh, shader and flags go out in one
+//     draw, instanced or merged (see MeshBatching; mirrored transforms and
+//     two-sided ones in a draw of their own, and one per material when the
+//     shader reads uniforms);
+//  3. controller models: a built-in model at every ControllerVisual;
+//  4. blended meshes: those whose "_Color" alpha is below 1, far to near;
+//  5. lines: visible LineRenderer strips facing the camera;
+//  6. text: TextMesh text in its object's plane, from one glyph atlas;
+//  7. particles: ParticleSystem particles as round camera-facing quads,
+//     blended ones, then additive ones;
+//  8. overlay: the overlay texts, in pixels over everything.
+//
+// What a material must declare: the name of a shader in the registry
+// (ShaderRegistry.h) for the pass that draws it, and only properties that
+// shader reads. The pass sets each declared property as a uniform of the same
+// name (colours in linear space), the declared default where the material
+// sets none. A material naming an unknown shader draws with the pass's
+// default ("Lit", "Sky"); that, and each property its shader does not read,
+// is logged as an error once per material and name.
+//
 // Only active objects of loaded scenes (and objects kept across loads)
 // count; a disabled component is not drawn.
 //

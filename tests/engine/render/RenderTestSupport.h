@@ -101,11 +101,7 @@ protected:
         return camera;
     }
     eng::SkyMaterial& AddSky(glm::vec4 top, glm::vec4 middle, glm::vec4 bottom) {
-        auto material = std::make_shared<eng::Material>("sky", "Sky");
-        material->SetColor("_ColorT", top);
-        material->SetColor("_ColorM", middle);
-        material->SetColor("_ColorB", bottom);
-        return scene->CreateObject("sky").Add<eng::SkyMaterial>(material);
+        return scene->CreateObject("sky").Add<eng::SkyMaterial>(eng::MakeSkyMaterial(bottom, middle, top));
     }
     eng::GameObject& AddMesh(eng::MeshPtr mesh, eng::MaterialPtr material, glm::vec3 position,
                              eng::GameObject* parent = nullptr) {

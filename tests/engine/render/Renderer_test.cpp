@@ -2,6 +2,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/ShaderRegistry.h"
 #include "engine/render/TextMesh.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -316,6 +317,57 @@ TEST_F(RendererTest, TranslucentColourBlendsWithWhatIsBehind) {
     const Rgb c = Render().At(kWidth / 2, kHeight / 2);
     EXPECT_GT(c.r, 60);
     EXPECT_GT(c.b, 60);
+}
+
+// A shader declared with a colour property: the material's value reaches the
+// pixels, the declared default stands in where it sets none, and materials
+// of it go out in a draw each even on one mesh.
+TEST_F(RendererTest, DeclaredColourPropertyReachesThePixels) {
+    const glm::vec4 fallback{0.1f, 0.8f, 0.2f, 1}, blue{0.1f, 0.2f, 0.9f, 1};
+    ASSERT_TRUE(eng::Shaders::Find("TestTint") ||
+                eng::Shaders::Declare({"TestTint",
+                                       eng::ShaderPass::Mesh,
+                                       {{"_Tint", eng::ShaderProperty::Type::Color, fallback}},
+                                       "#version 330 core\nuniform vec4 _Tint;\nout vec4 oColor;\n"
+                                       "void main() { oColor = vec4(_Tint.rgb, 1.0); }\n"}));
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    AddSky(kBottom, kBottom, kBottom);
+    auto box = eng::MakeBoxMesh(glm::vec3(0.4f));
+    auto tinted = std::make_shared<eng::Material>("tinted", "TestTint");
+    tinted->SetColor("_Tint", kRed);
+    AddMesh(box, tinted, {-0.5f, 0, 0});
+    AddMesh(box, std::make_shared<eng::Material>("untinted", "TestTint"), {0.5f, 0, 0});
+    Picture p = Render();
+    const glm::vec2 left = Project({-0.5f, 0, -0.2f}), right = Project({0.5f, 0, -0.2f});
+    EXPECT_TRUE(Near(p.At(left), ToBytes(kRed)));
+    EXPECT_TRUE(Near(p.At(right), ToBytes(fallback)));
+    EXPECT_EQ(renderer->Stats().meshDraws, 2);
+    tinted->SetColor("_Tint", blue);
+    p = Render();
+    EXPECT_TRUE(Near(p.At(left), ToBytes(blue))) << "a changed property did not reach the next frame";
+    EXPECT_EQ(tw.log.ErrorCount(), 0);
+}
+
+TEST_F(RendererTest, MaterialMistakesAreReportedOnceAndDrawWithTheDefault) {
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    AddSky(kBottom, kBottom, kBottom);
+    auto box = eng::MakeBoxMesh(glm::vec3(0.4f));
+    auto shiny = std::make_shared<eng::Material>("shiny", "Shiny");
+    shiny->SetColor(kRed);
+    auto rim = std::make_shared<eng::Material>("rim", "Lit");
+    rim->SetColor(kRed);
+    rim->SetFloat("_Fresnel", 0.7f);
+    AddMesh(box, shiny, {-0.5f, 0, 0});
+    AddMesh(box, rim, {0.5f, 0, 0});
+    AddMesh(box, Colored(kRed), {0, 0.6f, 0});
+    Picture p;
+    for (int frame = 0; frame < 3; ++frame) p = Render();
+    EXPECT_EQ(tw.log.CountContaining(eng::LogLevel::Error, "'shiny' names the shader 'Shiny'"), 1);
+    EXPECT_EQ(tw.log.CountContaining(eng::LogLevel::Error, "'rim' sets \"_Fresnel\""), 1);
+    EXPECT_EQ(tw.log.ErrorCount(), 2);
+    const Rgb lit = p.At(Project({0, 0.6f, -0.2f}));
+    EXPECT_TRUE(Near(p.At(Project({-0.5f, 0, -0.2f})), lit, 0)) << "an unknown shader does not draw as the default";
+    EXPECT_TRUE(Near(p.At(Project({0.5f, 0, -0.2f})), lit, 0));
 }
 
 TEST_F(RendererTest, ParticlesShowAroundTheEmitter) {
