@@ -62,6 +62,7 @@ bool BuildHull(const std::vector<glm::vec3>& points, Volume& v) {
     // Zero margin: the hull is exactly its points, not rounded outwards.
     shape->setMargin(0.0f);
     shape->recalcLocalAabb();
+    v.planes = std::make_unique<std::vector<glm::vec4>>();
     for (int f = 0; f < hull.faces.size(); ++f) {
         // Newell's normal stays accurate for faces with nearly collinear corners.
         const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
@@ -79,7 +80,7 @@ bool BuildHull(const std::vector<glm::vec3>& points, Volume& v) {
         faceMean /= float(corners);
         normal = glm::normalize(normal);
         if (glm::dot(normal, faceMean - mean) < 0.0f) normal = -normal;
-        v.planes.push_back({normal, glm::dot(normal, faceMean)});
+        v.planes->push_back({normal, glm::dot(normal, faceMean)});
     }
     v.shape = std::move(shape);
     return true;
@@ -227,22 +228,28 @@ void PlaceVolume(Volume& v, bool rescale) {
         case ShapeType::ConvexHull:
         case ShapeType::TriangleMesh: v.shape->setLocalScaling(ToBt(signedScale)); break;
         }
-        v.object->setCollisionShape(v.shape.get());
     }
-    const glm::vec3 origin = v.position + v.rotation * (signedScale * v.center);
-    const glm::quat& r = v.rotation;
-    v.object->setWorldTransform(btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(origin)));
+    v.origin = v.position + v.rotation * (signedScale * v.center);
     btVector3 boundsMin, boundsMax;
-    v.shape->getAabb(v.object->getWorldTransform(), boundsMin, boundsMax);
+    v.shape->getAabb(Placement(v), boundsMin, boundsMax);
     v.boundsMin = ToGlm(boundsMin);
     v.boundsMax = ToGlm(boundsMax);
 }
 
-bool Touching(const Volume& a, const Volume& b, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    const btCollisionObject* objectA = a.object.get();
-    const btCollisionObject* objectB = b.object.get();
-    const btTransform& ta = objectA->getWorldTransform();
-    const btTransform& tb = objectB->getWorldTransform();
+btTransform Placement(const Volume& v) {
+    const glm::quat& r = v.rotation;
+    return btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(v.origin));
+}
+
+btCollisionObject& StandIn(btCollisionObject& object, const Volume& v) {
+    object.setCollisionShape(v.shape.get());
+    object.setWorldTransform(Placement(v));
+    return object;
+}
+
+bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionDispatcher& dispatcher,
+              const btDispatcherInfo& info) {
+
     constexpr float kTolerance = PhysicsWorld::kTouchTolerance;
     // Sphere pairs, the bulk of most worlds, are compared directly; every
     // other pair goes through Bullet's closest-point algorithms. (GJK distance
@@ -250,7 +257,7 @@ bool Touching(const Volume& a, const Volume& b, btCollisionDispatcher& dispatche
     if (a.type == ShapeType::Sphere && b.type == ShapeType::Sphere) {
         const float reach = static_cast<const btSphereShape*>(a.shape.get())->getRadius() +
                             static_cast<const btSphereShape*>(b.shape.get())->getRadius() + kTolerance;
-        return ta.getOrigin().distance2(tb.getOrigin()) <= reach * reach;
+        return glm::dot(a.origin - b.origin, a.origin - b.origin) <= reach * reach;
     }
     struct Touch final : btManifoldResult {
         using btManifoldResult::btManifoldResult;
@@ -259,8 +266,10 @@ bool Touching(const Volume& a, const Volume& b, btCollisionDispatcher& dispatche
             touching |= depth <= kTolerance;
         }
     };
-    const btCollisionObjectWrapper wa(nullptr, objectA->getCollisionShape(), objectA, ta, -1, -1);
-    const btCollisionObjectWrapper wb(nullptr, objectB->getCollisionShape(), objectB, tb, -1, -1);
+    const btCollisionObject& objectA = StandIn(standIns.a, a);
+    const btCollisionObject& objectB = StandIn(standIns.b, b);
+    const btCollisionObjectWrapper wa(nullptr, a.shape.get(), &objectA, objectA.getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper wb(nullptr, b.shape.get(), &objectB, objectB.getWorldTransform(), -1, -1);
     btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
     if (!algorithm) return false;
     Touch touch(&wa, &wb);
@@ -271,9 +280,9 @@ bool Touching(const Volume& a, const Volume& b, btCollisionDispatcher& dispatche
     return touch.touching;
 }
 
-std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 origin, glm::vec3 dir, float length) {
-    const btTransform& transform = v.object->getWorldTransform();
-    const glm::vec3 center = ToGlm(transform.getOrigin());
+std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 origin, glm::vec3 dir, float length,
+                                                     btCollisionObject& standIn) {
+    const glm::vec3 center = v.origin;
     RayEntry entry;
     switch (v.type) {
     case ShapeType::Sphere: {
@@ -291,7 +300,8 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
     case ShapeType::Box:
     case ShapeType::ConvexHull: {
         std::array<glm::vec4, 6> boxPlanes;
-        std::span<const glm::vec4> planes = v.planes;
+        std::span<const glm::vec4> planes;
+        if (v.planes) planes = *v.planes;
         if (v.type == ShapeType::Box) {
             const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(v.shape.get())->getHalfExtentsWithMargin());
             boxPlanes = {
@@ -319,7 +329,8 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
         Closest closest;
         const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
         const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
-        btCollisionWorld::rayTestSingle(from, to, v.object.get(), v.shape.get(), transform, closest);
+        btCollisionObject& object = StandIn(standIn, v);
+        btCollisionWorld::rayTestSingle(from, to, &object, v.shape.get(), object.getWorldTransform(), closest);
         if (closest.hasHit()) {
             const glm::vec3 scale = ToGlm(v.shape->getLocalScaling());
             const glm::vec3 local = glm::inverse(v.rotation) * ToGlm(closest.normal);

@@ -5,6 +5,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -26,14 +27,32 @@ struct MeshData {
     std::unique_ptr<btBvhTriangleMeshShape> unscaled; // wrapped by the volume's scaled shape
 };
 
+// Elements in fixed-size chunks: growing never copies what is there, never
+// holds twice the memory during a move, and wastes at most one chunk.
+template <class T, std::size_t kChunk = 256>
+class ChunkedArray {
+public:
+    std::size_t size() const { return m_size; }
+    T& operator[](std::size_t i) { return (*m_chunks[i / kChunk])[i % kChunk]; }
+    const T& operator[](std::size_t i) const { return (*m_chunks[i / kChunk])[i % kChunk]; }
+    T& emplace_back() {
+        if (m_size == m_chunks.size() * kChunk) m_chunks.push_back(std::make_unique<std::array<T, kChunk>>());
+        return (*this)[m_size++];
+    }
+
+private:
+    std::vector<std::unique_ptr<std::array<T, kChunk>>> m_chunks;
+    std::size_t m_size = 0;
+};
+
 // A slot of the world's volume table. A free slot keeps only `generation`
 // (the one its next occupant gets) and an empty partner list.
 struct Volume {
     // Declared so that the object goes before its shape, and the shape before its mesh data.
     std::unique_ptr<MeshData> mesh;
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object; // user index = slot index; null while the slot is free
-    std::vector<glm::vec4> planes;             // hull faces (n, d), dot(n, p) <= d inside, unscaled local space
+    std::unique_ptr<std::vector<glm::vec4>> planes; // hulls: faces (n, d), dot(n, p) <= d inside, unscaled local
+    btBroadphaseProxy* proxy = nullptr;             // client object = slot index + 1; null while unplaced or free
 
     // As given: the shape's unscaled parameters and the last valid transform.
     ShapeType type = ShapeType::Sphere;
@@ -45,6 +64,7 @@ struct Volume {
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1};
 
+    glm::vec3 origin{0};                  // of the placed shape: position plus the scaled, turned centre offset
     glm::vec3 boundsMin{0}, boundsMax{0}; // tight world bounds of the placed shape
     std::vector<std::uint32_t> partners;  // slots overlapping this one as of the last Step
     std::uint64_t user = 0;
@@ -57,20 +77,33 @@ struct Volume {
     bool unplaced = false; // added, not yet in the broadphase tree (no proxy)
 };
 
+// Bullet's pair and ray algorithms want a collision object for each side; a
+// volume keeps only its shape and transform, and these two stand in for it,
+// set up for the one test at hand.
+struct StandIns {
+    btCollisionObject a, b;
+};
+btCollisionObject& StandIn(btCollisionObject& object, const Volume& v);
+
 // Builds the unscaled shape from `desc` into `v`; logs and returns false for
 // bad input, leaving `v` unusable.
 bool BuildShape(const ShapeDesc& desc, Volume& v);
 
-// Places v.object at v.position/rotation/scale, giving the shape the volume's
+// Where v's shape stands: its rotation at v.origin.
+btTransform Placement(const Volume& v);
+
+// Places v at v.position/rotation/scale, giving the shape the volume's
 // scale first when `rescale` is set, and refreshes v.boundsMin/Max.
 void PlaceVolume(Volume& v, bool rescale);
 
 // Whether the shapes of two placed volumes are within PhysicsWorld::kTouchTolerance.
-bool Touching(const Volume& a, const Volume& b, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionDispatcher& dispatcher,
+              const btDispatcherInfo& info);
 
 // Where a ray (unit `dir`, up to `length`) first enters a placed volume, and
 // the unit surface normal there, facing the ray. Nothing when it misses, or
 // when it starts inside a convex volume.
-std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 origin, glm::vec3 dir, float length);
+std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 origin, glm::vec3 dir, float length,
+                                                     btCollisionObject& standIn);
 
 } // namespace eng::detail

@@ -58,7 +58,7 @@ bool BoundsTouch(const Volume& a, const Volume& b) {
 }
 
 std::uint32_t SlotOf(const btBroadphaseProxy* proxy) {
-    return static_cast<std::uint32_t>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(proxy->m_clientObject) - 1);
 }
 
 } // namespace
@@ -73,8 +73,9 @@ struct PhysicsWorld::Impl {
     btDispatcherInfo dispatchInfo;
     btNullPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
+    detail::StandIns standIns;
 
-    std::vector<Volume> volumes;
+    detail::ChunkedArray<Volume> volumes;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> dirty;        // may hold removed or repeated slots; Step filters them
     std::vector<TriggerEvent> pendingLeaves; // from Remove, delivered at the next Step
@@ -94,9 +95,8 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        for (Volume& v : volumes)
-            if (v.alive && v.object->getBroadphaseHandle())
-                broadphase.destroyProxy(v.object->getBroadphaseHandle(), &dispatcher);
+        for (std::size_t i = 0; i < volumes.size(); ++i)
+            if (volumes[i].alive && volumes[i].proxy) broadphase.destroyProxy(volumes[i].proxy, &dispatcher);
     }
 
     // Puts the volumes added since the last call into the broadphase tree.
@@ -153,9 +153,9 @@ struct PhysicsWorld::Impl {
     void Insert(std::uint32_t index) {
         Volume& v = volumes[index];
         const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
-        v.object->setBroadphaseHandle(broadphase.createProxy(ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad,
-                                                             v.shape->getShapeType(), v.object.get(), 1, -1,
-                                                             &dispatcher));
+        void* slot = reinterpret_cast<void*>(std::uintptr_t(index) + 1);
+        v.proxy = broadphase.createProxy(ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad, v.shape->getShapeType(),
+                                         slot, 1, -1, &dispatcher);
     }
 
     Volume* Find(VolumeId id) {
@@ -180,14 +180,13 @@ struct PhysicsWorld::Impl {
     void UpdateLeaf(Volume& v) {
         if (v.unplaced) return; // enters the tree where it stands when it is placed
         const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
-        broadphase.setAabb(v.object->getBroadphaseHandle(), ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad,
-                           &dispatcher);
+        broadphase.setAabb(v.proxy, ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad, &dispatcher);
     }
 
     void TestPair(std::uint32_t a, std::uint32_t b) {
         const Volume& va = volumes[a];
         const Volume& vb = volumes[b];
-        if (PairAllowed(va, vb) && BoundsTouch(va, vb) && detail::Touching(va, vb, dispatcher, dispatchInfo))
+        if (PairAllowed(va, vb) && BoundsTouch(va, vb) && detail::Touching(va, vb, standIns, dispatcher, dispatchInfo))
             after.push_back(PairKey(a, b));
     }
 
@@ -291,8 +290,6 @@ VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
     v.isTrigger = desc.isTrigger;
     v.user = desc.user;
     v.alive = true;
-    v.object = std::make_unique<btCollisionObject>();
-    v.object->setUserIndex(static_cast<int>(index));
     detail::PlaceVolume(v, true);
     v.unplaced = true;
     w.unplaced.push_back(index);
@@ -311,7 +308,7 @@ void PhysicsWorld::Remove(VolumeId id) {
         Impl::Unlink(partner, id.index);
         w.pendingLeaves.push_back({TriggerEvent::Kind::Leave, w.IdOf(p), id, partner.user, v->user});
     }
-    if (!v->unplaced) w.broadphase.destroyProxy(v->object->getBroadphaseHandle(), &w.dispatcher);
+    if (v->proxy) w.broadphase.destroyProxy(v->proxy, &w.dispatcher);
     --w.layerVolumes[v->layer];
     --w.count;
     Volume freed;
@@ -473,7 +470,7 @@ void PhysicsWorld::Impl::RaycastInto(glm::vec3 origin, glm::vec3 direction, floa
     };
     std::vector<Hit> hits;
     for (std::uint32_t index : candidates.found) {
-        const auto entry = detail::RayVolume(volumes[index], origin, dir, rayLength);
+        const auto entry = detail::RayVolume(volumes[index], origin, dir, rayLength, standIns.a);
         if (!entry) continue;
         const Hit hit{entry->first, index, entry->second};
         if (all) {
