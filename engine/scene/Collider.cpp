@@ -5,6 +5,14 @@
 
 namespace eng {
 
+Collider::Collider() {
+    static const auto defaultShape = std::make_shared<const ShapeDesc>();
+    m_shape = defaultShape;
+}
+
+Collider::Collider(ShapeDesc shape, bool isTrigger)
+    : m_shape(std::make_shared<const ShapeDesc>(std::move(shape))), m_isTrigger(isTrigger) {}
+
 Collider& Collider::AddSphere(GameObject& o, float radius, bool isTrigger) {
     ShapeDesc shape;
     shape.type = ShapeType::Sphere;
@@ -20,7 +28,7 @@ Collider& Collider::AddBox(GameObject& o, glm::vec3 halfExtents, bool isTrigger)
 }
 
 void Collider::SetShape(ShapeDesc shape) {
-    m_shape = std::move(shape);
+    m_shape = std::make_shared<const ShapeDesc>(std::move(shape));
     if (m_volume) {
         RemoveVolume();
         AddVolume();
@@ -45,7 +53,7 @@ void Collider::AddPendingVolume() {
     m_pendingAdd = false;
     GameObject& o = Owner();
     VolumeDesc desc;
-    desc.shape = m_shape;
+    desc.shape = *m_shape;
     desc.position = o.Position();
     desc.rotation = o.Rotation();
     desc.scale = o.LossyScale();

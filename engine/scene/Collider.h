@@ -21,19 +21,22 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Component.h"
 
+#include <memory>
+
 namespace eng {
 
 class Collider final : public Component {
 public:
-    Collider() = default;
-    explicit Collider(ShapeDesc shape, bool isTrigger = true) : m_shape(std::move(shape)), m_isTrigger(isTrigger) {}
-    // A clone has its own volume, made when it comes alive.
+    Collider();
+    explicit Collider(ShapeDesc shape, bool isTrigger = true);
+    // A clone has its own volume, made when it comes alive, and shares the
+    // shape description until either side sets a new one.
     Collider(const Collider& other) : Component(other), m_shape(other.m_shape), m_isTrigger(other.m_isTrigger) {}
 
     static Collider& AddSphere(GameObject& o, float radius, bool isTrigger = true);
     static Collider& AddBox(GameObject& o, glm::vec3 halfExtents, bool isTrigger = true);
 
-    const ShapeDesc& Shape() const { return m_shape; }
+    const ShapeDesc& Shape() const { return *m_shape; }
     void SetShape(ShapeDesc shape);
     bool IsTrigger() const { return m_isTrigger; }
     VolumeId Volume() const { return m_volume; }
@@ -51,7 +54,7 @@ private:
     void AddVolume();
     void RemoveVolume();
 
-    ShapeDesc m_shape;
+    std::shared_ptr<const ShapeDesc> m_shape; // never null
     bool m_isTrigger = true;
     bool m_pendingAdd = false;
     VolumeId m_volume;

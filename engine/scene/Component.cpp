@@ -22,9 +22,10 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     RoutineScheduler& scheduler = GetWorld().Routines();
-    std::erase_if(m_routines, [&](RoutineHandle h) { return !scheduler.IsRunning(h); });
+    if (!m_routines) m_routines = std::make_unique<std::vector<RoutineHandle>>();
+    std::erase_if(*m_routines, [&](RoutineHandle h) { return !scheduler.IsRunning(h); });
     const RoutineHandle h = scheduler.Start(std::move(routine), Id());
-    if (h) m_routines.push_back(h);
+    if (h) m_routines->push_back(h);
     return h;
 }
 
@@ -35,10 +36,10 @@ void Component::StopRoutine(RoutineHandle& handle) {
 }
 
 void Component::StopAllRoutines() {
-    if (m_routines.empty() || !m_owner) return;
+    if (!m_routines || m_routines->empty() || !m_owner) return;
     RoutineScheduler& scheduler = GetWorld().Routines();
-    const auto routines = std::move(m_routines);
-    m_routines.clear();
+    const std::vector<RoutineHandle> routines = std::move(*m_routines);
+    m_routines->clear();
     for (RoutineHandle h : routines) scheduler.Stop(h);
 }
 

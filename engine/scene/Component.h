@@ -93,9 +93,11 @@ private:
     bool m_started = false;
     bool m_live = false; // OnEnable delivered, OnDisable not yet
     bool m_destroyPending = false;
-    bool m_destroyed = false;                      // OnDestroy delivered
-    bool m_configuring = false;                    // inside Add's configure step: no hooks yet
-    std::vector<RoutineHandle> m_routines;         // may hold finished ones; pruned on start
+    bool m_destroyed = false;   // OnDestroy delivered
+    bool m_configuring = false; // inside Add's configure step: no hooks yet
+    // Made on the first StartRoutine (most components never start one); may
+    // hold finished ones, pruned on start.
+    std::unique_ptr<std::vector<RoutineHandle>> m_routines;
     std::uint32_t m_hookSlot[3] = {~0u, ~0u, ~0u}; // place in the World's update, late and physics lists
 };
 

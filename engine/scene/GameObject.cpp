@@ -8,10 +8,25 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace eng {
 
-GameObject::GameObject(Scene& scene, std::string name) : m_name(std::move(name)), m_scene(&scene) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : m_scene(&scene), m_tag(&InternTag("Untagged")), m_name(std::move(name)) {}
+
+const std::string& GameObject::InternTag(std::string_view tag) {
+    // Node-based, so a tag's address never changes; tags are few and live
+    // for the whole run (past static destructors, for objects that outlive them).
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static auto* tags = new std::unordered_set<std::string, Hash, std::equal_to<>>();
+    auto it = tags->find(tag);
+    if (it == tags->end()) it = tags->emplace(tag).first;
+    return *it;
+}
 
 GameObject::~GameObject() {
     // Children first, then components: a component's destructor may still

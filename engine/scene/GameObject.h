@@ -28,9 +28,9 @@ public:
 
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
-    const std::string& Tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+    const std::string& Tag() const { return *m_tag; }
+    void SetTag(std::string_view tag) { m_tag = &InternTag(tag); }
+    bool CompareTag(std::string_view tag) const { return *m_tag == tag; }
     int Layer() const { return m_layer; }
     void SetLayer(int layer);
 
@@ -129,9 +129,12 @@ private:
     void RefreshActiveInHierarchy(bool parentActive);
     const GameObject* Root() const;
 
-    std::string m_name;
-    std::string m_tag = "Untagged";
-    int m_layer = 0;
+    // Laid out for the per-frame transform writes (tweens, hands): what
+    // SetLocal* and InvalidateWorld touch comes first, in one or two cache
+    // lines; names, tags and the cached world pose follow.
+    glm::vec3 m_localPosition{0};
+    glm::quat m_localRotation{1, 0, 0, 0};
+    glm::vec3 m_localScale{1};
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_template = false;
@@ -139,17 +142,17 @@ private:
     bool m_dead = false; // callbacks delivered; deleted in this frame's sweep
     bool m_transformWatched = false;
     bool m_inMovedList = false;
-    Scene* m_scene;
-    GameObject* m_parent = nullptr;
+    mutable bool m_worldDirty = true;
     std::vector<std::unique_ptr<GameObject>> m_children;
+    GameObject* m_parent = nullptr;
+    Scene* m_scene;
     std::vector<std::unique_ptr<Component>> m_components;
-
-    glm::vec3 m_localPosition{0};
-    glm::quat m_localRotation{1, 0, 0, 0};
-    glm::vec3 m_localScale{1};
+    const std::string* m_tag; // interned: objects share one copy of each tag
+    int m_layer = 0;
+    std::string m_name;
     mutable glm::mat4 m_localToWorld{1};
     mutable glm::quat m_worldRotation{1, 0, 0, 0};
-    mutable bool m_worldDirty = true;
+    static const std::string& InternTag(std::string_view tag);
     void UpdateWorld() const;
 };
 
