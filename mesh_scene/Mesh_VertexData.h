@@ -69,6 +69,8 @@ public:
 
     void Inflate(bool state);
     void PopDeflate();
+    // Spatial sounds on the vertex, each on a source of its own so that they
+    // may overlap (implemented in Mesh_VertexSounds.cpp).
     void PlayKey();
     void PlayLineConnectionSound();
     void PlayConnectingToZeroSound();

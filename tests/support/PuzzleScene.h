@@ -15,6 +15,7 @@
 #include "menu/SO_SceneStarter.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "scenes/MainScene.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/Scenes.h"
 #include "tests/support/TestWorld.h"
 
@@ -44,11 +45,12 @@ struct PuzzleScene {
         if (!std::filesystem::is_directory(dir, ec))
             throw std::runtime_error("No asset folder at " + dir.string() + " (set PELMORA_ASSETS)");
         assets.LoadDirectory(dir);
-        state = assets.Find<Vorn::MeshScene::SO_MeshState>("MeshState");
-        if (!state || !assets.Find<Vorn::Core::SO_Input>("Input"))
+        state = scenes::Find(assets, scenes::asset::MeshState);
+        if (!state || !scenes::Find(assets, scenes::asset::Input))
             throw std::runtime_error("The assets under " + dir.string() + " lack MeshState or Input");
-        auto* starter = assets.Find<Vorn::Menu::SO_SceneStarter>("SceneStarter");
-        if (!starter) starter = &assets.Create<Vorn::Menu::SO_SceneStarter>("SceneStarter");
+        auto* starter = scenes::Find(assets, scenes::asset::SceneStarter);
+        if (!starter)
+            starter = &assets.Create<Vorn::Menu::SO_SceneStarter>(std::string(scenes::asset::SceneStarter.name));
         auto& object = assets.Create<Vorn::Menu::SO_SceneObject>("test object");
         object.MeshObject = std::make_shared<eng::Mesh>(std::move(mesh));
         starter->SceneObject = &object;
