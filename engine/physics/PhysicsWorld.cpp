@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 
 namespace eng {
@@ -103,23 +104,36 @@ struct PhysicsWorld::Impl {
     // Bullet inserts a leaf by walking down towards the nearer child, so
     // leaves inserted in spatial order (a model's vertices, a line of
     // objects) pile up into a chain as deep as the tree is big, and every
-    // insert and query walks all of it. Inserting the median of the batch
-    // first, then the medians of each half, and so on, spreads the first
-    // leaves over the whole batch and keeps the tree about 2 log2(n) deep
-    // without ever rebuilding it.
+    // insert and query walks all of it. The batch is sorted along a Morton
+    // curve and inserted middle first, then the middles of each half, and so
+    // on: the first leaves spread over the whole batch and the tree stays
+    // about 2 log2(n) deep without ever being rebuilt.
     void PlaceInTree() {
         if (unplaced.empty()) return;
-        std::vector<std::uint32_t> batch;
+        struct Keyed {
+            std::uint64_t key;
+            std::uint32_t index;
+        };
+        std::vector<Keyed> batch;
         batch.reserve(unplaced.size());
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
         for (std::uint32_t index : unplaced) {
             Volume& v = volumes[index];
-            if (v.alive && v.unplaced) {
-                v.unplaced = false;
-                batch.push_back(index);
-            }
+            if (!v.alive || !v.unplaced) continue; // removed, or listed twice
+            v.unplaced = false;
+            lo = glm::min(lo, v.boundsMin + v.boundsMax);
+            hi = glm::max(hi, v.boundsMin + v.boundsMax);
+            batch.push_back({0, index});
         }
         unplaced.clear();
-        auto center = [this](std::uint32_t i) { return volumes[i].boundsMin + volumes[i].boundsMax; };
+        const glm::vec3 scale = float((1u << 21) - 1) / glm::max(hi - lo, glm::vec3(1e-30f));
+        for (Keyed& k : batch) {
+            const Volume& v = volumes[k.index];
+            const glm::uvec3 q((v.boundsMin + v.boundsMax - lo) * scale);
+            k.key = (Spread(q.x) << 2) | (Spread(q.y) << 1) | Spread(q.z);
+        }
+        std::sort(batch.begin(), batch.end(),
+                  [](const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
         struct Range {
             std::size_t begin, end;
         };
@@ -127,20 +141,8 @@ struct PhysicsWorld::Impl {
         for (std::size_t r = 0; r < ranges.size(); ++r) {
             const auto [begin, end] = ranges[r];
             if (begin == end) continue;
-            glm::vec3 lo = center(batch[begin]), hi = lo;
-            for (std::size_t i = begin + 1; i < end; ++i) {
-                lo = glm::min(lo, center(batch[i]));
-                hi = glm::max(hi, center(batch[i]));
-            }
-            const glm::vec3 extent = hi - lo;
-            const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
             const std::size_t mid = begin + (end - begin) / 2;
-            std::nth_element(batch.begin() + std::ptrdiff_t(begin), batch.begin() + std::ptrdiff_t(mid),
-                             batch.begin() + std::ptrdiff_t(end), [&](std::uint32_t a, std::uint32_t b) {
-                                 const float ca = center(a)[axis], cb = center(b)[axis];
-                                 return ca != cb ? ca < cb : a < b;
-                             });
-            Insert(batch[mid]);
+            Insert(batch[mid].index);
             ranges.push_back({begin, mid});
             ranges.push_back({mid + 1, end});
         }
@@ -148,6 +150,17 @@ struct PhysicsWorld::Impl {
         // pass (which we do not run) would do.
         for (int i = 0; i < 2; ++i)
             if (broadphase.m_sets[i].m_leaves > 1) broadphase.m_sets[i].optimizeIncremental(1);
+    }
+
+    // The low 21 bits of `v`, two zero bits between each (one axis of a Morton code).
+    static std::uint64_t Spread(std::uint32_t v) {
+        std::uint64_t x = v & 0x1fffffu;
+        x = (x | x << 32) & 0x1f00000000ffffull;
+        x = (x | x << 16) & 0x1f0000ff0000ffull;
+        x = (x | x << 8) & 0x100f00f00f00f00full;
+        x = (x | x << 4) & 0x10c30c30c30c30c3ull;
+        x = (x | x << 2) & 0x1249249249249249ull;
+        return x;
     }
 
     void Insert(std::uint32_t index) {

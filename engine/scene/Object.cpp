@@ -20,6 +20,11 @@ Object* ObjectTable::Resolve(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
+void ObjectTable::Prefetch(ObjectId id) {
+    const auto& slots = Slots();
+    if (id.index < slots.size()) __builtin_prefetch(&slots[id.index]);
+}
+
 ObjectId ObjectTable::Reserve() {
     auto& slots = Slots();
     auto& free = FreeList();

@@ -37,6 +37,9 @@ class Object;
 class ObjectTable {
 public:
     static Object* Resolve(ObjectId id); // nullptr for an empty or stale id
+    // Asks the cache for the slot of `id`, so a Resolve a little later does
+    // not wait for memory (walks over many scattered objects).
+    static void Prefetch(ObjectId id);
     static std::size_t LiveCount();
 
 private:

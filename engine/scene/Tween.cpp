@@ -128,7 +128,19 @@ void TweenManager::Apply(Tween& t, GameObject& g, float p) {
 
 void TweenManager::Update(float deltaTime) {
     m_updating = true;
-    for (Tween& t : m_tweens) {
+    // Targets lie all over memory: their table slots are fetched 16 tweens
+    // ahead and the objects themselves 8 ahead, so the walk rarely waits.
+    constexpr std::size_t kSlotsAhead = 16, kObjectsAhead = 8;
+    const std::size_t count = m_tweens.size();
+    for (std::size_t i = 0; i < std::min(count, kSlotsAhead); ++i) ObjectTable::Prefetch(m_tweens[i].target);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kSlotsAhead < count) ObjectTable::Prefetch(m_tweens[i + kSlotsAhead].target);
+        if (i + kObjectsAhead < count)
+            if (const Object* ahead = ObjectTable::Resolve(m_tweens[i + kObjectsAhead].target)) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            }
+        Tween& t = m_tweens[i];
         if (t.dead) continue;
         auto* target = static_cast<GameObject*>(ObjectTable::Resolve(t.target));
         if (!target) {

@@ -1,5 +1,9 @@
 #include "PhysicsTestUtil.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using eng::TriggerEvent;
@@ -215,6 +219,59 @@ TEST_F(PhysicsEvents, BadInputIsLoggedAndIgnored) {
     EXPECT_EQ(StepText(), "") << "b did not move";
     EXPECT_TRUE(world.LayersCollide(0, 0));
     EXPECT_TRUE(world.IsValid(a));
+}
+
+// Volumes added since the last Step wait to enter the broadphase together;
+// whatever happens to them first, rays and the next Step see them as they
+// stand then, exactly once.
+TEST_F(PhysicsEvents, VolumesWaitingToEnterTheBroadphaseBehaveAsPlaced) {
+    const VolumeId a = Sphere({0, 0, 0}, 0.5f, 'a');
+    const auto hit = world.Raycast({-5, 0, 0}, {1, 0, 0}, 10.0f);
+    ASSERT_TRUE(hit) << "a ray sees a volume added before any Step";
+    EXPECT_EQ(hit->volume, a);
+
+    const VolumeId b = Sphere({9, 0, 0}, 0.5f, 'b');
+    MoveTo(b, {0.8f, 0, 0}); // moved before it was ever placed
+    const VolumeId gone = Sphere({0, 0.5f, 0}, 0.5f, 'g');
+    world.Remove(gone);
+    Sphere({0, -0.8f, 0}, 0.5f, 'c'); // may take the removed one's slot
+    EXPECT_EQ(StepText(), "+ab +ac +ba +ca");
+    MoveTo(b, {3, 0, 0});
+    EXPECT_EQ(StepText(), "-ab -ba");
+    EXPECT_FALSE(world.Raycast({9, 0, 0}, {0, 1, 0}, 10.0f)) << "nothing is left where b was first added";
+}
+
+// Thousands of volumes added one after another along a line (the order of a
+// model's vertices) give exactly the pairs of neighbours, on the first Step
+// and as the line is shifted through itself afterwards.
+TEST_F(PhysicsEvents, VolumesAddedInSpatialOrderFindExactlyTheirNeighbours) {
+    constexpr int kCount = 3000;
+    std::vector<VolumeId> ids;
+    for (int i = 0; i < kCount; ++i)
+        ids.push_back(world.Add(physics_test::SphereDesc({0.9f * float(i), 0, 0}, 0.5f, 'v')));
+    auto pairs = [](const std::vector<eng::TriggerEvent>& events, eng::TriggerEvent::Kind kind) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+        for (const eng::TriggerEvent& e : events)
+            if (e.kind == kind && e.self.index < e.other.index) out.emplace_back(e.self.index, e.other.index);
+        return out;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> neighbours;
+    for (int i = 0; i + 1 < kCount; ++i) neighbours.emplace_back(ids[i].index, ids[i + 1].index);
+    std::sort(neighbours.begin(), neighbours.end());
+    auto first = Step();
+    EXPECT_EQ(first.size(), 2u * (kCount - 1));
+    auto entered = pairs(first, eng::TriggerEvent::Kind::Enter);
+    std::sort(entered.begin(), entered.end());
+    EXPECT_EQ(entered, neighbours);
+
+    // Every other volume moves half a spacing: each moved one now touches
+    // only the still one it moved towards.
+    for (int i = 1; i < kCount; i += 2) MoveTo(ids[i], {0.9f * float(i) - 0.45f, 0, 0});
+    const auto moved = Step();
+    std::size_t leaves = 0;
+    for (const eng::TriggerEvent& e : moved) leaves += e.kind == eng::TriggerEvent::Kind::Leave;
+    EXPECT_EQ(leaves, 2u * (kCount / 2 - (kCount % 2 == 0 ? 1 : 0)));
+    EXPECT_EQ(moved.size(), leaves) << "no new pairs";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using testing_support::TestWorld;
@@ -79,6 +81,71 @@ TEST(Tween, CompletionMayStartTheNextTweenOnTheSameObject) {
     EXPECT_NEAR(o.LocalScale().x, 1.1f, 1e-6f);
     t.Frame(2);
     EXPECT_NEAR(o.LocalScale().x, 1.0f, 1e-6f);
+}
+
+// Handles stay truthful while tweens are swept out and their places reused,
+// including tweens made, killed or cancelled from inside a completion action.
+TEST(Tween, HandlesOutliveTheSweepAndTweensMadeDuringTheUpdate) {
+    TestWorld t(0.1f);
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& a = s.CreateObject("a");
+    eng::GameObject& b = s.CreateObject("b");
+    eng::TweenHandle first = eng::TweenLocalPosition(a, glm::vec3(1), 0.1f);
+    eng::TweenHandle longRun = eng::TweenLocalScale(b, glm::vec3(5), 1.0f);
+    eng::TweenHandle made, killed;
+    first.OnComplete([&] {
+        made = eng::TweenLocalPosition(a, glm::vec3(2), 0.2f);
+        killed = eng::TweenLocalScale(a, glm::vec3(9), 0.2f);
+        killed.Kill();
+        eng::TweenHeight(b, 3.0f, 0.2f);
+        eng::CancelTweens(b); // ends the height tween just made and the long one
+    });
+    t.Frame();
+    EXPECT_FALSE(first.IsActive());
+    EXPECT_TRUE(made.IsActive());
+    EXPECT_FALSE(killed.IsActive());
+    EXPECT_FALSE(longRun.IsActive());
+    EXPECT_EQ(t.world.Tweens().Count(), 1u);
+    EXPECT_EQ(a.LocalPosition(), glm::vec3(1)) << "a tween made in a completion starts the next frame";
+    // A new tween may take the finished one's place: the old handle must not
+    // reach it.
+    eng::TweenHandle reuse = eng::TweenLocalRotation(b, glm::angleAxis(1.0f, glm::vec3(0, 1, 0)), 0.5f);
+    first.SetDelay(10.0f).Kill();
+    EXPECT_TRUE(reuse.IsActive());
+    t.Frame(2);
+    EXPECT_NEAR(a.LocalPosition().x, 2.0f, 1e-5f);
+    EXPECT_EQ(a.LocalScale(), glm::vec3(1));
+    EXPECT_EQ(b.LocalScale(), glm::vec3(1)) << "cancelled before its first step";
+    EXPECT_EQ(b.Position().y, 0.0f);
+    EXPECT_TRUE(reuse.IsActive());
+    t.Frame(3);
+    EXPECT_FALSE(reuse.IsActive());
+    EXPECT_NEAR(glm::angle(b.LocalRotation()), 1.0f, 1e-4f);
+}
+
+// Many tweens finishing on different frames: each target ends exactly on its
+// value and the survivors keep animating in order after every sweep.
+TEST(Tween, ManyTweensEndOnTheirValuesWhateverOrderTheyFinishIn) {
+    TestWorld t(0.1f);
+    eng::Scene& s = t.NewScene();
+    std::vector<eng::GameObject*> objects;
+    std::vector<eng::TweenHandle> handles;
+    for (int i = 0; i < 200; ++i) {
+        eng::GameObject& o = s.CreateObject("o");
+        objects.push_back(&o);
+        handles.push_back(eng::TweenLocalPosition(o, glm::vec3(float(i)), 0.1f * float(1 + i % 7)));
+    }
+    for (int frame = 1; frame <= 7; ++frame) {
+        t.Frame();
+        for (int i = 0; i < 200; ++i) {
+            const bool done = 1 + i % 7 <= frame;
+            EXPECT_EQ(handles[std::size_t(i)].IsActive(), !done) << i;
+            if (done) {
+                EXPECT_EQ(objects[std::size_t(i)]->LocalPosition(), glm::vec3(float(i))) << i;
+            }
+        }
+    }
+    EXPECT_EQ(t.world.Tweens().Count(), 0u);
 }
 
 } // namespace
