@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -20,6 +21,33 @@ bool EndsWithPng(const std::string& name) {
     std::string end = name.substr(name.size() - 4);
     for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return end == ".png";
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The name without the prefix all authored objects share.
+std::string ShortObjectName(const std::string& name) {
+    const std::string prefix = kObjectPrefix;
+    return Lower(name).starts_with(prefix) ? name.substr(prefix.size()) : name;
+}
+
+// Edits (insert, delete, replace a letter) from a to b.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
 }
 
 // The rules between flags, once every flag is read; the first broken one.
@@ -52,7 +80,8 @@ std::string Usage() {
            "                      (default $XDG_DATA_HOME/pelmora or ~/.local/share/pelmora)\n"
            "  --assets DIR        authored data to load (default: the game's assets folder)\n"
            "  --model FILE        play a model file (glTF .gltf/.glb or OBJ); starts the puzzle scene\n"
-           "  --object NAME       play an authored puzzle object; starts the puzzle scene\n"
+           "  --object NAME       play an authored puzzle object (house or object_house; a wrong\n"
+           "                      name lists them all); starts the puzzle scene\n"
            "  --autoplay          with --headless and --model or --object: a scripted player\n"
            "                      solves the puzzle\n"
            "  --validate-content  check everything the game loads; exit 0 when all is sound\n"
@@ -60,6 +89,38 @@ std::string Usage() {
            "  --screenshot FILE.png  with --headless: render the player's view and exit\n"
            "  --width W --height H  size of the screenshot (default 1280x720)\n"
            "  --seconds S         seconds of fixed-step play before the screenshot (default 0)\n";
+}
+
+std::string ResolveObjectName(const std::string& given, const std::vector<std::string>& known, std::string& error) {
+    error.clear();
+    const std::string wanted = Lower(ShortObjectName(given));
+    for (const std::string& name : known)
+        if (Lower(name).starts_with(kObjectPrefix) && Lower(ShortObjectName(name)) == wanted) return name;
+    std::vector<std::string> names;
+    for (const std::string& name : known)
+        if (Lower(name).starts_with(kObjectPrefix)) names.push_back(ShortObjectName(name));
+    std::sort(names.begin(), names.end());
+    if (names.empty()) {
+        error = "No object named '" + given + "': these assets have no objects";
+        return {};
+    }
+    // A typo is a few edits away: those names come first.
+    const std::size_t near = std::max<std::size_t>(1, wanted.size() / 3);
+    std::vector<std::string> close;
+    for (const std::string& name : names)
+        if (EditDistance(wanted, Lower(name)) <= near) close.push_back(name);
+    std::stable_sort(close.begin(), close.end(), [&](const std::string& a, const std::string& b) {
+        return EditDistance(wanted, Lower(a)) < EditDistance(wanted, Lower(b));
+    });
+    error = "No object named '" + given + "'.";
+    auto list = [](const std::vector<std::string>& items) {
+        std::string out;
+        for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+        return out;
+    };
+    if (!close.empty()) error += " Did you mean " + list(close) + "?";
+    error += " The objects are: " + list(names);
+    return {};
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {

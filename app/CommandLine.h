@@ -22,7 +22,7 @@ struct Options {
     double seconds = 0;    // screenshot: fixed-step play before the picture
     bool autoplay = false; // headless: the scripted player solves the puzzle
     std::string model;     // a model file to play (welded on load); starts "Main"
-    std::string object;    // an authored puzzle object to play, by asset name; starts "Main"
+    std::string object;    // an authored puzzle object to play (see ResolveObjectName); starts "Main"
     bool sceneGiven = false;
     std::string gallery; // headless: render every object complete in a labelled grid to this PNG
     bool sizeGiven = false;
@@ -42,5 +42,14 @@ struct ParseResult {
 // line each, naming the flag.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string Usage();
+
+// Authored objects are assets named "object_NAME"; a player may name one
+// either way, in any case ("house", "object_house", "House").
+inline constexpr const char* kObjectPrefix = "object_";
+
+// The asset an --object value names among `known` (asset names). Empty when
+// none matches, with `error` set to one line that lists the short names,
+// the closest ones first when the value looks like a typo.
+std::string ResolveObjectName(const std::string& given, const std::vector<std::string>& known, std::string& error);
 
 } // namespace app

@@ -9,21 +9,30 @@ constexpr float kKeyTurnDegreesPerSecond = 90.0f;
 } // namespace
 
 const std::vector<DesktopBinding>& DesktopInput::Bindings() {
+    // What each key does in the puzzle comes from the connection handler: a
+    // trigger press on a vertex starts a line, its release on another vertex
+    // draws it; a trigger press touching only lines, or the delete button
+    // (primary or secondary) anywhere, deletes what is touched.
     static const std::vector<DesktopBinding> bindings = {
-        {"Mouse", "move the active controller (it follows the cursor)"},
-        {"Left mouse button", "trigger"},
-        {"F or middle mouse button", "grip"},
-        {"Space (hold)", "grip on both controllers (two-handed zoom)"},
-        {"1 / 2 / 3", "primary / secondary / menu button"},
-        {"Mouse wheel", "controller reach: nearer / further"},
+        {"Mouse", "point: the controller goes to the vertex or line under the cursor (ringed)"},
+        {"Left button: hold on a vertex, release on another", "draw a line between them"},
+        {"Left button on a line", "delete that line"},
+        {"1 or 2 on a vertex", "delete every line at that vertex"},
+        {"1 or 2 on a line", "delete that line"},
+        {"Number on a vertex", "lines still to draw there; 0: the vertex is done"},
+        {"False line", "joins two vertices that share no face: uses up both numbers, delete it"},
+        {"Mouse wheel", "over empty space: controller nearer / further"},
         {"Tab", "switch the active controller (left / right)"},
-        {"Right mouse button (hold)", "look around with the mouse"},
+        {"Right button (hold)", "look around with the mouse"},
         {"C", "mouse look on / off (controller stays mid-view)"},
         {"Arrow keys", "look around"},
-        {"W A S D", "walk forward / left / back / right"},
+        {"W A S D", "step forward / left / back / right"},
         {"Q / E", "down / up"},
-        {"Shift (hold)", "move faster"},
+        {"Shift (hold)", "step faster"},
         {"R", "reset the headset to its start pose"},
+        {"F or middle button", "grip: grab and move the model (later)"},
+        {"Space (hold)", "both grips: two-handed zoom (later)"},
+        {"3", "menu button (later)"},
         {"F1", "this help"},
         {"F3", "frame times"},
         {"F11", "fullscreen"},
@@ -50,11 +59,25 @@ void DesktopInput::ReleaseAll() {
     m_turnLeft = m_turnRight = m_turnUp = m_turnDown = false;
     m_sprint = m_trigger = m_gripKey = m_gripButton = false;
     m_primary = m_secondary = m_menu = m_bothGrips = false;
+    m_tapped = {};
+    m_tappedBothGrips = false;
     m_dragLook = m_locked = false;
     SetLooking(false);
 }
 
 void DesktopInput::OnKey(SDL_Keycode key, bool down) {
+    if (down) {
+        // A press stays seen until the next frame's controls are taken, so a
+        // tap shorter than a frame still holds the button for one frame.
+        switch (key) {
+        case SDLK_f: m_tapped[int(eng::XrButton::Grip)] = true; break;
+        case SDLK_1: m_tapped[int(eng::XrButton::Primary)] = true; break;
+        case SDLK_2: m_tapped[int(eng::XrButton::Secondary)] = true; break;
+        case SDLK_3: m_tapped[int(eng::XrButton::Menu)] = true; break;
+        case SDLK_SPACE: m_tappedBothGrips = true; break;
+        default: break;
+        }
+    }
     switch (key) {
     case SDLK_w: m_forward = down; break;
     case SDLK_s: m_back = down; break;
@@ -117,8 +140,14 @@ void DesktopInput::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        if (event.button.button == SDL_BUTTON_LEFT) m_trigger = down;
-        if (event.button.button == SDL_BUTTON_MIDDLE) m_gripButton = down;
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            m_trigger = down;
+            if (down) m_tapped[int(eng::XrButton::Trigger)] = true;
+        }
+        if (event.button.button == SDL_BUTTON_MIDDLE) {
+            m_gripButton = down;
+            if (down) m_tapped[int(eng::XrButton::Grip)] = true;
+        }
         if (event.button.button == SDL_BUTTON_RIGHT) {
             m_dragLook = down;
             SetLooking(m_locked || m_dragLook);
@@ -171,7 +200,10 @@ eng::DesktopXrControls DesktopInput::TakeControls(float dt) {
     c.buttons[int(eng::XrButton::Primary)] = m_primary;
     c.buttons[int(eng::XrButton::Secondary)] = m_secondary;
     c.buttons[int(eng::XrButton::Menu)] = m_menu;
-    c.bothGrips = m_bothGrips;
+    c.bothGrips = m_bothGrips || m_tappedBothGrips;
+    for (int b = 0; b < eng::kXrButtonCount; ++b) c.buttons[b] = c.buttons[b] || m_tapped[b];
+    m_tapped = {};
+    m_tappedBothGrips = false;
     return c;
 }
 

@@ -7,11 +7,14 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace app {
 
+// One row of the controls table: the keys (or, for the last rows about the
+// puzzle, the thing seen) and what they do.
 struct DesktopBinding {
     const char* keys;
     const char* action;
@@ -51,6 +54,9 @@ private:
     bool m_turnLeft = false, m_turnRight = false, m_turnUp = false, m_turnDown = false;
     bool m_sprint = false, m_trigger = false, m_gripKey = false, m_gripButton = false;
     bool m_primary = false, m_secondary = false, m_menu = false, m_bothGrips = false;
+    // Buttons pressed since the last TakeControls, held or not by now.
+    std::array<bool, eng::kXrButtonCount> m_tapped{};
+    bool m_tappedBothGrips = false;
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "app/Frontends.h"
 
 #include "app/DesktopInput.h"
+#include "app/DesktopPointing.h"
 #include "app/Game.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
@@ -14,6 +15,7 @@
 #include "engine/xr/DesktopXrBackend.h"
 #include "engine/xr/ScriptedXrBackend.h"
 #include "engine/xr/XrInput.h"
+#include "scenes/MainScene.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -96,6 +98,50 @@ private:
     std::array<double, 3> m_shown{};
 };
 
+// A filled rectangle of the overlay, `size` pixels from its top-left `at`:
+// a panel behind one blank glyph, its margin taken off.
+eng::OverlayText Box(glm::vec2 at, glm::vec2 size, glm::vec4 color) {
+    constexpr float kGlyph = 1.0f, kPad = 0.6f * kGlyph; // the renderer's margin
+    eng::OverlayText box{at + kPad, " ", kGlyph, glm::vec4(0), color};
+    box.panelSize = glm::max(size - 2.0f * kPad, glm::vec2(0));
+    return box;
+}
+
+// Where the cursor is and what it would touch, before the trigger goes down:
+// a cross at the cursor (the accent colour while the trigger is held) and a
+// square ring around the vertex or on the line under it.
+void AddPointingMarks(std::vector<eng::OverlayText>& overlay, const eng::World& world,
+                      const eng::DesktopXrBackend& backend, const eng::DesktopXrControls& controls, int width,
+                      int height, float scale) {
+    const eng::Camera* camera = eng::FindMainCamera(world);
+    if (!camera || width < 1 || height < 1) return;
+    const glm::vec2 c = controls.cursor.value_or(glm::vec2(0));
+    const glm::vec2 cursor{(c.x + 1) * 0.5f * float(width), (1 - c.y) * 0.5f * float(height)};
+    const bool held = controls.buttons[int(eng::XrButton::Trigger)];
+    const glm::vec4 ink = held ? glm::vec4(0.25f, 0.78f, 1.0f, 0.95f) : glm::vec4(1, 1, 1, 0.9f);
+    const float arm = 7 * scale, thick = std::max(1.0f, 1.5f * scale);
+    overlay.push_back(Box(cursor - glm::vec2(arm, thick / 2), {2 * arm, thick}, ink));
+    overlay.push_back(Box(cursor - glm::vec2(thick / 2, arm), {thick, 2 * arm}, ink));
+    if (!backend.Pointed()) return;
+    const eng::CameraView view = eng::CameraView::FromCamera(*camera, width, height);
+    const std::optional<PointedMark> mark = MarkOf(*backend.Pointed(), world, view);
+    if (!mark) return;
+    const float r = mark->radius + 3 * scale, w = std::max(1.5f, 2 * scale);
+    const glm::vec4 ring = mark->vertex ? glm::vec4(1.0f, 0.85f, 0.2f, 0.95f) : glm::vec4(1.0f, 0.45f, 0.35f, 0.95f);
+    const glm::vec2 tl = mark->pixel - r;
+    overlay.push_back(Box(tl, {2 * r, w}, ring));
+    overlay.push_back(Box(tl + glm::vec2(0, 2 * r - w), {2 * r, w}, ring));
+    overlay.push_back(Box(tl, {w, 2 * r}, ring));
+    overlay.push_back(Box(tl + glm::vec2(2 * r - w, 0), {w, 2 * r}, ring));
+}
+
+// The active controller's model would stand between the eye and what it
+// touches: on the desk the cursor marks stand in for it.
+void ShowInactiveControllerOnly(eng::World& world, eng::XrNode active) {
+    for (eng::ControllerVisual* visual : world.FindObjectsOfType<eng::ControllerVisual>())
+        if (visual->Enabled() == (visual->hand == active)) visual->SetEnabled(visual->hand != active);
+}
+
 std::vector<eng::OverlayText> Overlay(const eng::Renderer& renderer, const DesktopInput& input,
                                       const eng::DesktopXrBackend& backend, const FrameTimes& times, int width,
                                       int height) {
@@ -165,6 +211,7 @@ int RunWindowed(Game& game, const Options& options) {
     auto ownedBackend = std::make_unique<eng::DesktopXrBackend>();
     eng::DesktopXrBackend& backend = *ownedBackend;
     world.SetInputBackend(std::move(ownedBackend));
+    backend.SetPointer(MakeDesktopPointer(world, 1u << scenes::kPuzzleLayer));
     const std::uint64_t rigToken = world.SubscribeSceneLoaded([&world](eng::Scene& scene, eng::LoadMode) {
         if (!eng::FindMainCamera(world)) AddStandIn(world, scene);
     });
@@ -191,8 +238,10 @@ int RunWindowed(Game& game, const Options& options) {
         context->DrawableSize(width, height);
         const eng::Camera* camera = eng::FindMainCamera(world);
         backend.SetView(camera ? camera->fieldOfView : 90.0f, height > 0 ? float(width) / float(height) : 1.0f);
-        backend.Advance(input.TakeControls(dt), dt);
+        const eng::DesktopXrControls controls = input.TakeControls(dt);
+        backend.Advance(controls, dt);
         world.Step(dt);
+        ShowInactiveControllerOnly(world, backend.ActiveHand());
         const Clock::time_point updated = Clock::now();
 
         const std::vector<eng::HapticImpulse> impulses = backend.TakeImpulses();
@@ -201,7 +250,10 @@ int RunWindowed(Game& game, const Options& options) {
                 for (const eng::HapticImpulse& impulse : impulses)
                     if (impulse.node == visual->hand) visual->Pulse(impulse.amplitude, impulse.duration);
 
-        renderer.SetOverlay(Overlay(renderer, input, backend, times, width, height));
+        std::vector<eng::OverlayText> overlay = Overlay(renderer, input, backend, times, width, height);
+        AddPointingMarks(overlay, world, backend, controls, width, height,
+                         std::clamp(float(height) / 720.0f, 1.0f, 2.0f));
+        renderer.SetOverlay(std::move(overlay));
         if (width > 0 && height > 0) {
             renderer.Render(world, width, height);
             renderer.Present(width, height);

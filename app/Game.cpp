@@ -110,6 +110,14 @@ bool Game::ChoosePuzzle() {
             o.MeshStartColor = {0.85f, 0.82f, 0.78f, 1};
         });
     } else {
+        std::vector<std::string> names;
+        for (const SO_SceneObject* o : m_assets.FindAll<SO_SceneObject>()) names.push_back(o->Name());
+        std::string unknown;
+        m_options.object = ResolveObjectName(m_options.object, names, unknown);
+        if (m_options.object.empty()) {
+            eng::Log::Error(unknown);
+            return false;
+        }
         object = m_assets.Find<SO_SceneObject>(m_options.object);
         if (!object) return false; // the database has logged it
         if (!object->MeshObject) {

@@ -85,10 +85,24 @@ void DesktopXrBackend::Advance(const DesktopXrControls& controls, float dt) {
     cursor = glm::clamp(cursor, glm::vec2(-1), glm::vec2(1));
     const glm::vec3 ray = glm::normalize(glm::vec3(cursor.x * m_tanHalfFov * m_aspect, cursor.y * m_tanHalfFov, 1.0f));
     const int active = HandIndex(m_active);
-    m_handInHead[active] = {ray * m_reach, glm::quatLookAtLH(ray, glm::vec3(0, 1, 0))};
+    const XrPose head = HeadPose();
+    glm::vec3 handInHead = ray * m_reach;
+    m_pointed.reset();
+    if (m_pointer) m_pointed = m_pointer(head.position, head.rotation * ray);
+    if (m_pointed) {
+        const glm::vec3 anchor = glm::inverse(head.rotation) * (m_pointed->anchor - head.position);
+        const float distance = glm::length(anchor);
+        if (std::isfinite(distance) && distance > 0) {
+            handInHead = anchor;
+            // Beyond the wheel's limits too: what is pointed at is touched.
+            m_reach = distance;
+        } else {
+            m_pointed.reset();
+        }
+    }
+    m_handInHead[active] = {handInHead, glm::quatLookAtLH(ray, glm::vec3(0, 1, 0))};
 
     State next;
-    const XrPose head = HeadPose();
     next.poses[int(XrNode::Head)] = head;
     next.poses[int(XrNode::LeftHand)] = Compose(head, m_handInHead[kLeft]);
     next.poses[int(XrNode::RightHand)] = Compose(head, m_handInHead[kRight]);

@@ -5,8 +5,15 @@
 //
 // The model: the head walks on the floor (moves are horizontal in the
 // direction it faces, plus straight up and down) and looks by yaw and pitch.
-// One hand is active: it sits on the ray from the eye through the cursor, at
-// an adjustable reach, pointing along that ray, and gets the held buttons.
+// One hand is active: it sits on the ray from the eye through the cursor,
+// pointing along that ray, and gets the held buttons. How far along the ray
+// it sits is found by pointing: with a pointer set (SetPointer), the hand
+// goes to whatever the ray meets first, at the point the pointer names (a
+// vertex's centre, say), so that what is under the cursor is what the hand
+// touches at any distance; the reach becomes that distance. With nothing
+// under the cursor, or no pointer, the hand stays at the last reach, so a
+// drag into empty space keeps the depth of the last thing touched; the
+// mouse wheel changes the reach by hand.
 // The other hand stays where it was, relative to the head, with no buttons
 // held, except the grip while both grips are held. Velocities come from the
 // change of pose between frames, lightly smoothed. Poses are in tracking
@@ -17,6 +24,8 @@
 #include "engine/xr/XrBackend.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,8 +45,19 @@ struct DesktopXrControls {
     bool resetHead = false;                     // back to the start pose
 };
 
+// What the cursor ray meets. `anchor` is where the hand goes, in tracking
+// space; `id` is the pointer's own name for the thing (never read here).
+struct DesktopPointTarget {
+    glm::vec3 anchor{0};
+    std::uint64_t id = 0;
+};
 class DesktopXrBackend final : public XrBackend {
 public:
+    // Asked once per Advance with the ray from the eye through the cursor,
+    // in tracking space (`direction` unit length). Empty when the ray meets
+    // nothing the hand may touch. The frontend supplies it: it knows the scene.
+    using Pointer = std::function<std::optional<DesktopPointTarget>(glm::vec3 origin, glm::vec3 direction)>;
+
     struct Settings {
         float eyeHeight = 1.6f;    // metres above the tracking origin
         float moveSpeed = 1.4f;    // metres a second
@@ -58,6 +78,11 @@ public:
     // Moves the devices by `dt` seconds of `controls`; the engine sees the
     // result from its next Poll.
     void Advance(const DesktopXrControls& controls, float dt);
+
+    // An empty pointer turns pointing off: the hand stays at its reach.
+    void SetPointer(Pointer pointer) { m_pointer = std::move(pointer); }
+    // What the last Advance found under the cursor.
+    const std::optional<DesktopPointTarget>& Pointed() const { return m_pointed; }
 
     XrNode ActiveHand() const { return m_active; }
     float Reach() const { return m_reach; }
@@ -86,6 +111,8 @@ private:
     glm::vec3 m_headPosition{0};
     XrNode m_active = XrNode::RightHand;
     float m_reach;
+    Pointer m_pointer;
+    std::optional<DesktopPointTarget> m_pointed;
     std::array<XrPose, 2> m_handInHead{}; // left, right: pose relative to the head
     float m_tanHalfFov = 1.0f;
     float m_aspect = 16.0f / 9.0f;

@@ -62,7 +62,7 @@ TEST(CommandLine, EachArgumentListGivesItsStatusAndMessageAndRefusalsTouchNothin
         {{"--headless", "--screenshot", "@/nowhere/shot.png"}, 2, "the folder"},
         {{"--headless", "--gallery", "@"}, 2, "--gallery writes a PNG picture"},
         {{"--headless", "--scene", "Nowhere"}, 1, "Scene not found: Nowhere"},
-        {{"--headless", "--object", "object_nowhere"}, 1, "Asset not found: object_nowhere"},
+        {{"--headless", "--object", "object_nowhere"}, 1, "No object named 'object_nowhere'"},
         {{"--headless", "--model", "@/missing.glb"}, 1, "missing.glb"},
         {{"--headless", "--assets", "@/no assets"}, 1, "Asset folder not found"},
         {{"--help"}, 0, "usage: pelmora"},
