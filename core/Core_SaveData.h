@@ -16,7 +16,8 @@
 //
 // Readers follow read-or-create: a missing key is first stored with its
 // default (and saved), so after the first read every key exists. Every write
-// is followed by a save, so a value set just before the game closes is kept.
+// is followed by a save, so a value set just before the game closes is kept:
+// the store commits off the frame, and quitting waits for the last commit.
 // Main thread only.
 #include <string>
 #include <string_view>

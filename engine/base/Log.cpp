@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace eng {
 namespace {
 
+// Any thread may log (the save writer's thread among them): one lock keeps the
+// sink list whole and each entry on a line of its own. It is recursive because
+// a sink may log, or unregister itself, while it writes.
 struct LogState {
+    std::recursive_mutex mutex;
     std::vector<LogSink*> sinks;
     bool stderrEnabled = true;
     LogLevel stderrLevel = LogLevel::Warning;
@@ -31,6 +36,7 @@ const char* Prefix(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& s = State();
+    std::lock_guard lock(s.mutex);
     if (s.stderrEnabled && s.quietingRecorders == 0 && level >= s.stderrLevel)
         std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     // A sink may unregister itself while writing; walk a copy.
@@ -42,22 +48,34 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::AddSink(LogSink* sink) {
+    std::lock_guard lock(State().mutex);
+    State().sinks.push_back(sink);
+}
 
 void Log::RemoveSink(LogSink* sink) {
+    std::lock_guard lock(State().mutex);
     auto& sinks = State().sinks;
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
-void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
-void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
+void Log::SetStderrEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().stderrEnabled = enabled;
+}
+void Log::SetStderrLevel(LogLevel level) {
+    std::lock_guard lock(State().mutex);
+    State().stderrLevel = level;
+}
 
 RecordingLogSink::RecordingLogSink(bool echo) : m_echo(echo) {
+    std::lock_guard lock(State().mutex);
     if (!m_echo) ++State().quietingRecorders;
     Log::AddSink(this);
 }
 
 RecordingLogSink::~RecordingLogSink() {
+    std::lock_guard lock(State().mutex);
     Log::RemoveSink(this);
     if (!m_echo) --State().quietingRecorders;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The persistent store of the game's saved progress: 32-bit integers by string
 // key. A store answers reads from memory; writes change memory and become
-// pending until Save() makes them durable. Keys are arbitrary text (spaces,
-// quotes, any UTF-8) and are compared byte for byte. Main thread only.
+// pending until Save() hands them to persistent storage. Keys are arbitrary
+// text (spaces, quotes, any UTF-8) and are compared byte for byte. Main thread
+// only (a store may commit on a thread of its own behind these calls).
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,17 +24,24 @@ public:
     virtual void SetInt(std::string_view key, int value) = 0;
     // Removes every key; pending until the next Save(), like SetInt.
     virtual void DeleteAll() = 0;
-    // Writes every pending change to persistent storage now; when it returns
-    // true the changes survive the process being killed. On false the changes
-    // stay pending and a later Save() retries; the first of a run of failed
-    // saves logs an error, the rest stay quiet until a save succeeds.
+    // Hands every pending change to persistent storage and returns without
+    // waiting for the disk: the changes become durable (they survive the
+    // process being killed) once their commit completes, in the order they
+    // were handed over. Returns false when the store knows its latest commit
+    // failed; the changes are kept and the next Save() or Flush() retries. The
+    // first of a run of failed commits logs an error, the rest stay quiet
+    // until a commit succeeds.
     virtual bool Save() = 0;
+    // Waits until every change handed over by Save() has been committed or
+    // has failed to be; true when all of them are durable. Changes not yet
+    // handed over are left pending. Used at quit and by tests.
+    virtual bool Flush() { return true; }
     // Every existing key, in byte order.
     virtual std::vector<std::string> Keys() const = 0;
 };
 
 // A store that lives only as long as the process: for tests, and the fallback
-// when no persistent store can be opened. Save() always succeeds.
+// when no persistent store can be opened. Save() and Flush() always succeed.
 class MemoryKeyValueStore final : public KeyValueStore {
 public:
     bool HasKey(std::string_view key) const override;

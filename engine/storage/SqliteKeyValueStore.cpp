@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace eng {
@@ -117,6 +118,16 @@ std::string HomeDirectory() {
 SqliteKeyValueStore::SqliteKeyValueStore(fs::path file) : m_file(std::move(file)) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
+    if (m_writer.joinable()) {
+        // Quitting waits for the last commit: what Save() handed over is kept.
+        Flush();
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_writer.join();
+    }
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_deleteAll);
     sqlite3_close_v2(m_db);
@@ -126,7 +137,15 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const fs::path& file) 
     OpenResult result;
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(file));
     result.fault = store->Load(result.reason);
-    if (result.fault == OpenFault::None) result.store = std::move(store);
+    if (result.fault != OpenFault::None) return result;
+    try {
+        store->m_writer = std::thread([raw = store.get()] { raw->RunWriter(); });
+    } catch (const std::system_error& e) {
+        result.fault = OpenFault::Unavailable;
+        result.reason = std::string("cannot start the thread that writes progress: ") + e.what();
+        return result;
+    }
+    result.store = std::move(store);
     return result;
 }
 
@@ -228,53 +247,133 @@ int SqliteKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 
 void SqliteKeyValueStore::SetInt(std::string_view key, int value) {
     const auto it = m_values.find(key);
-    if (it != m_values.end() && it->second == value) return; // already on disk or already pending
+    if (it != m_values.end() && it->second == value) return; // already on disk or on its way
     if (it != m_values.end())
         it->second = value;
     else
         m_values.emplace(std::string(key), value);
-    const auto pending = m_pendingSets.find(key);
-    if (pending != m_pendingSets.end())
+    const auto pending = m_pending.sets.find(key);
+    if (pending != m_pending.sets.end())
         pending->second = value;
     else
-        m_pendingSets.emplace(std::string(key), value);
+        m_pending.sets.emplace(std::string(key), value);
 }
 
 void SqliteKeyValueStore::DeleteAll() {
     m_values.clear();
-    m_pendingSets.clear();
-    m_pendingClear = true;
+    m_pending.sets.clear();
+    m_pending.clear = true;
+}
+
+void SqliteKeyValueStore::MergeInto(Batch& older, Batch&& newer) {
+    if (newer.clear) {
+        older = std::move(newer);
+        return;
+    }
+    if (older.Empty()) {
+        older.sets = std::move(newer.sets);
+        return;
+    }
+    for (auto& [key, value] : newer.sets) older.sets.insert_or_assign(key, value);
+}
+
+std::uint64_t SqliteKeyValueStore::RequestPass() {
+    const std::uint64_t pass = ++m_passesAsked;
+    m_wake.notify_one();
+    return pass;
 }
 
 bool SqliteKeyValueStore::Save() {
-    if (!HasPendingChanges()) return true;
-    if (!WritePending()) {
-        // A store that cannot be written fails every save the same way: say
-        // so once, then stay quiet until a save gets through again.
-        if (!m_failureReported)
-            Log::Error("Could not save progress to " + m_file.string() + " (" + sqlite3_errmsg(m_db) +
-                       "); the changes are kept for the next save, and further failures are not logged until "
-                       "one succeeds");
-        m_failureReported = true;
-        // The message is read before the rollback, which would replace it.
-        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+    std::unique_lock lock(m_mutex);
+    if (!m_pending.Empty()) {
+        MergeInto(m_handedOver, std::move(m_pending));
+        m_pending = Batch{};
+        RequestPass();
+    } else if (m_lastCommitFailed && !m_handedOver.Empty()) {
+        RequestPass(); // nothing new, but the failed changes are retried
     }
-    if (m_failureReported) Log::Info("Progress is saved to " + m_file.string() + " again");
-    m_failureReported = false;
-    m_pendingClear = false;
-    m_pendingSets.clear();
-    return true;
+    ReportFailures(lock);
+    return !m_lastCommitFailed;
 }
 
-bool SqliteKeyValueStore::WritePending() {
+bool SqliteKeyValueStore::Flush() {
+    std::unique_lock lock(m_mutex);
+    if (!m_handedOver.Empty() || m_passesDone < m_passesAsked) {
+        const std::uint64_t pass = RequestPass();
+        m_passDone.wait(lock, [&] { return m_passesDone >= pass; });
+    }
+    ReportFailures(lock);
+    return m_handedOver.Empty() && !m_lastCommitFailed;
+}
+
+void SqliteKeyValueStore::ReportFailures(std::unique_lock<std::mutex>& lock) {
+    // A store that cannot be written fails every commit the same way: say so
+    // once, then stay quiet until a commit gets through again. The log is
+    // written here, on the caller's thread, never by the writer.
+    std::string message;
+    bool recovered = false;
+    if (m_failureRuns > m_failureRunsReported) {
+        m_failureRunsReported = m_failureRuns;
+        if (!m_failureReported)
+            message = "Could not save progress to " + m_file.string() + " (" + m_failure +
+                      "); the changes are kept for the next save, and further failures are not logged until "
+                      "one succeeds";
+        m_failureReported = true;
+    }
+    if (m_failureReported && !m_lastCommitFailed) {
+        m_failureReported = false;
+        recovered = true;
+    }
+    if (message.empty() && !recovered) return;
+    lock.unlock();
+    if (!message.empty()) Log::Error(message);
+    if (recovered) Log::Info("Progress is saved to " + m_file.string() + " again");
+    lock.lock();
+}
+
+void SqliteKeyValueStore::RunWriter() {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        m_wake.wait(lock, [&] { return m_stop || m_passesDone < m_passesAsked; });
+        if (m_stop) return;
+        const std::uint64_t pass = m_passesAsked;
+        Batch batch = std::move(m_handedOver);
+        m_handedOver = Batch{};
+        bool committed = true;
+        std::string failure;
+        if (!batch.Empty()) {
+            lock.unlock();
+            committed = Commit(batch);
+            if (!committed) {
+                // The message is read before the rollback, which would replace it.
+                failure = sqlite3_errmsg(m_db);
+                if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+            lock.lock();
+        }
+        if (!committed) {
+            // Kept for a retry, beneath whatever was handed over meanwhile.
+            MergeInto(batch, std::move(m_handedOver));
+            m_handedOver = std::move(batch);
+            if (!m_lastCommitFailed) {
+                ++m_failureRuns;
+                m_failure = std::move(failure);
+            }
+        }
+        m_lastCommitFailed = !committed;
+        m_passesDone = pass;
+        m_passDone.notify_all();
+    }
+}
+
+bool SqliteKeyValueStore::Commit(const Batch& batch) {
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    if (m_pendingClear) {
+    if (batch.clear) {
         const int rc = sqlite3_step(m_deleteAll);
         sqlite3_reset(m_deleteAll);
         if (rc != SQLITE_DONE) return false;
     }
-    for (const auto& [key, value] : m_pendingSets) {
+    for (const auto& [key, value] : batch.sets) {
         sqlite3_bind_text64(m_upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
         sqlite3_bind_int(m_upsert, 2, value);
         const int rc = sqlite3_step(m_upsert);

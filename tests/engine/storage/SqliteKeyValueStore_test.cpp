@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -62,14 +63,18 @@ protected:
     storage_test::TempDir m_dir;
 };
 
+// What Save() hands over is on disk once the store is gone, flushed or not;
+// what was never handed over is dropped.
 TEST_F(SqliteStoreTest, SaveIsTheCommitPoint) {
     {
         auto store = Open();
         ASSERT_NE(store, nullptr);
-        store->SetInt("Starter Pack", 4);
         store->SetInt("Muted", -5);
         ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(store->Flush());
         EXPECT_FALSE(store->HasPendingChanges());
+        store->SetInt("Starter Pack", 4);
+        ASSERT_TRUE(store->Save());
         store->SetInt("Starter Pack", 5);
         store->SetInt("HasSeenCredits", 1);
         EXPECT_TRUE(store->HasPendingChanges());
@@ -127,44 +132,96 @@ TEST_F(SqliteStoreTest, ArbitraryKeyTextRoundTripsUnchanged) {
     for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store->GetInt(keys[i], -1), static_cast<int>(i) * 1000 + 7);
 }
 
+// The value under `key` as another program reads the file now.
+std::optional<long long> ReadOnDisk(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<long long> value;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &query, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(query, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(query) == SQLITE_ROW) value = sqlite3_column_int64(query, 0);
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Another program holds the write lock: a synchronous save would stall the
+// frame on it. Save() hands over and returns; Flush() waits for the writer,
+// and the commit lands once the lock is let go.
+TEST_F(SqliteStoreTest, SaveDoesNotWaitForTheDiskAndFlushDoes) {
+    auto store = Open();
+    store->SetInt("a", 1);
+    ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->Flush());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    eng::RecordingLogSink log;
+    store->SetInt("a", 2);
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(store->GetInt("a"), 2);
+    EXPECT_FALSE(store->HasPendingChanges());
+    EXPECT_EQ(ReadOnDisk(File(), "a"), 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(ReadOnDisk(File(), "a"), 2);
+    // A commit that waited on the lock and failed is retried by the flush,
+    // and its error is reported as the retry succeeds: at most one each.
+    EXPECT_LE(log.ErrorCount(), 1);
+}
+
 TEST_F(SqliteStoreTest, FailedSaveLogsAndKeepsChangesForTheNextSave) {
     auto store = Open();
     store->SetInt("a", 1);
     ASSERT_TRUE(store->Save());
+    ASSERT_TRUE(store->Flush());
     store->SetInt("a", 2);
     store->SetInt("b", 3);
 
-    // Another program holds the write lock: each save waits out the busy
+    // Another program holds the write lock: each commit waits out the busy
     // timeout and fails. Only the first failure of a run is logged.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     eng::RecordingLogSink log;
-    EXPECT_FALSE(store->Save());
+    store->Save();
+    EXPECT_FALSE(store->Flush());
     store->SetInt("a", 5);
-    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save()) << "the last commit failed";
+    EXPECT_FALSE(store->Flush());
     EXPECT_EQ(log.ErrorCount(), 1);
     EXPECT_EQ(log.CountContaining(eng::LogLevel::Error, File().string()), 1);
-    EXPECT_TRUE(store->HasPendingChanges());
+    EXPECT_EQ(ReadOnDisk(File(), "a"), 1);
     EXPECT_EQ(store->GetInt("a"), 5);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
 
-    store->SetInt("a", 2);
+    // The kept changes go out under the newer ones.
     store->SetInt("c", 4);
-    EXPECT_TRUE(store->Save());
-    // A failure after a save got through is news again.
+    EXPECT_FALSE(store->Save()) << "no commit has succeeded yet";
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(log.Count(eng::LogLevel::Info, "Progress is saved to " + File().string() + " again"), 1);
+    EXPECT_EQ(ReadOnDisk(File(), "a"), 5);
+    EXPECT_EQ(ReadOnDisk(File(), "b"), 3);
+    EXPECT_EQ(ReadOnDisk(File(), "c"), 4);
+    // A failure after a commit got through is news again.
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     store->SetInt("d", 1);
-    EXPECT_FALSE(store->Save());
+    store->Save();
+    EXPECT_FALSE(store->Flush());
     EXPECT_EQ(log.ErrorCount(), 2);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    store->SetInt("d", 1);
+    // A clear handed over after the failed "d" wipes it too.
     store->DeleteAll();
     store->SetInt("a", 2);
     store->SetInt("b", 3);
     store->SetInt("c", 4);
-    EXPECT_TRUE(store->Save());
+    store->Save();
+    EXPECT_TRUE(store->Flush());
     store.reset();
     auto reopened = Open();
     EXPECT_EQ(reopened->Keys(), (Strings{"a", "b", "c"}));
@@ -441,6 +498,7 @@ TEST_F(SqliteStoreTest, ProgressThatCannotBeWrittenLogsOneErrorAndStaysQuiet) {
                 store->SetInt("TotalNumberOfCompleted", i);
                 store->Save();
             }
+            store->Flush();
             const int errors = log.ErrorCount();
             if (errors != 1)
                 for (const eng::LogEntry& e : log.Entries()) std::fprintf(stderr, "logged: %s\n", e.text.c_str());
@@ -466,7 +524,8 @@ TEST_F(SqliteStoreTest, SavedValueSurvivesTheProcessBeingKilled) {
         std::unique_ptr<eng::SqliteKeyValueStore> store = OpenPersistent();
         if (!store) _exit(2);
         store->SetInt("Starter Pack", 7);
-        if (!store->Save()) _exit(3);
+        store->Save();
+        if (!store->Flush()) _exit(3);
         store->SetInt("unsaved", 1);
         kill(getpid(), SIGKILL);
         _exit(4);
@@ -484,6 +543,62 @@ TEST_F(SqliteStoreTest, SavedValueSurvivesTheProcessBeingKilled) {
     EXPECT_EQ(store->Keys(), Strings{"Starter Pack"});
     EXPECT_EQ(store->GetInt("Starter Pack"), 7);
     EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// The player's progress under a process killed at any moment while it saves,
+// many times over. A child saves as fast as it can: each batch sets a counter
+// and its mirror together, and every eighth save it flushes and tells the
+// parent which counter is now durable. The parent kills it at a seeded moment.
+// A save is lost when a counter the child was told was durable is not there;
+// the file is corrupt when it does not open cleanly or holds half a batch.
+TEST(SqliteStoreKill, KillsWhileSavingLoseNoDurableSaveAndCorruptNothing) {
+    constexpr int kRuns = 24;
+    eng::Random random(2024);
+    int lost = 0, corrupt = 0, inFlight = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        storage_test::TempDir dir;
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(fds[0]);
+            eng::Log::SetStderrEnabled(false);
+            std::unique_ptr<eng::KeyValueStore> store = eng::OpenPersistentStore(dir.Path());
+            if (!dynamic_cast<eng::SqliteKeyValueStore*>(store.get())) _exit(2);
+            for (int i = 1; i < 10'000'000; ++i) {
+                store->SetInt("counter", i);
+                store->SetInt("mirror", -i);
+                store->SetInt("key " + std::to_string(i % 40), i);
+                store->Save();
+                if (i % 8 == 0 && store->Flush() && write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+            }
+            _exit(4);
+        }
+        close(fds[1]);
+        usleep(static_cast<useconds_t>(random.Range(15'000, 90'000)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+        int durable = 0;
+        for (int n = 0; read(fds[0], &n, sizeof n) == sizeof n;) durable = n;
+        close(fds[0]);
+
+        eng::RecordingLogSink log;
+        std::unique_ptr<eng::KeyValueStore> store = eng::OpenPersistentStore(dir.Path());
+        const bool opened = dynamic_cast<eng::SqliteKeyValueStore*>(store.get()) && log.ErrorCount() == 0 &&
+                            MovedAsideFiles(dir.Path()).empty();
+        const int counter = store->GetInt("counter");
+        if (!opened || store->GetInt("mirror") != -counter) ++corrupt;
+        if (counter < durable) ++lost;
+        if (counter > durable) ++inFlight;
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(corrupt, 0);
+    // Most kills land with saves handed over and not yet flushed.
+    RecordProperty("saves_past_the_last_flush", inFlight);
 }
 
 } // namespace
