@@ -5,7 +5,10 @@
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/SO_MeshState.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 namespace {
@@ -23,6 +26,19 @@ bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin
 
 } // namespace
 
+eng::XrPose HeadSwayPose(double seconds) {
+    // Incommensurate rates near 0.3 Hz, so the drift never repeats exactly.
+    constexpr double kTau = 6.283185307179586;
+    const auto wave = [&](double hz, double phase) { return float(std::sin(kTau * hz * seconds + phase)); };
+    eng::XrPose pose;
+    pose.position =
+        glm::vec3(0, 1.5f, 0) + glm::vec3(0.004f * wave(0.30, 0.0), 0.002f * wave(0.23, 1.3), 0.003f * wave(0.27, 2.1));
+    const glm::vec3 turn =
+        glm::radians(glm::vec3(0.3f * wave(0.21, 0.7), 0.5f * wave(0.30, 0.2), 0.2f * wave(0.33, 2.9)));
+    pose.rotation = glm::quat(turn);
+    return pose;
+}
+
 AutoPlayer::AutoPlayer(eng::World& world, eng::ScriptedXrBackend& xr, Vorn::MeshScene::SO_MeshState& state,
                        std::uint64_t seed, std::FILE* out)
     : m_world(world), m_xr(xr), m_state(state), m_random(seed ^ 0x5eed5eedull), m_out(out) {
@@ -31,8 +47,8 @@ AutoPlayer::AutoPlayer(eng::World& world, eng::ScriptedXrBackend& xr, Vorn::Mesh
     Move(eng::XrNode::RightHand, FreePoint(eng::XrNode::RightHand));
     for (const Step& s : m_steps) m_xr.SetPose(s.hand, {s.position, {1, 0, 0, 0}});
     m_steps.clear();
-    const float frame = m_world.GetClock().IsFixed() ? m_world.GetClock().FixedFrameTime() : 1.0f / 90.0f;
-    m_startFrames = static_cast<int>(kStartDelaySeconds / frame);
+    m_frameTime = m_world.GetClock().IsFixed() ? m_world.GetClock().FixedFrameTime() : 1.0f / 90.0f;
+    m_startFrames = static_cast<int>(kStartDelaySeconds / m_frameTime);
 }
 
 Mesh_VertexData* AutoPlayer::Vertex(int id) const { return m_state.Vertex(id); }
@@ -59,6 +75,9 @@ bool AutoPlayer::Joined(int a, int b) const {
 int AutoPlayer::CompleteFaces() const { return static_cast<int>(m_state.CompleteTriangles.Count()); }
 int AutoPlayer::TotalFaces() const { return static_cast<int>(m_state.Triangles->size()); }
 bool AutoPlayer::IsComplete() const { return TotalFaces() > 0 && CompleteFaces() == TotalFaces(); }
+bool AutoPlayer::IsCompletionOver() const {
+    return IsComplete() && m_state.Vertexes.empty() && m_state.Lines.Count() == 0;
+}
 
 eng::XrNode AutoPlayer::PickHand() {
     return m_random.Range(0, 2) == 0 ? eng::XrNode::LeftHand : eng::XrNode::RightHand;
@@ -227,7 +246,21 @@ void AutoPlayer::Plan() {
     PlanStroke(path, false);
 }
 
+void AutoPlayer::CountStroke(const Step& check) {
+    ++m_stats.strokes;
+    for (std::size_t i = 0; i + 1 < check.path.size(); ++i)
+        if (Joined(check.path[i], check.path[i + 1])) {
+            ++m_stats.lines;
+            if (check.falseLine) {
+                ++m_stats.falseLines;
+                m_falsePairs.emplace_back(check.path[i], check.path[i + 1]);
+            }
+        }
+}
+
 void AutoPlayer::BeforeFrame() {
+    if (m_sway) m_xr.SetPose(eng::XrNode::Head, HeadSwayPose(double(m_frame) * m_frameTime));
+    ++m_frame;
     if (m_startFrames > 0) {
         --m_startFrames;
         return;
@@ -245,18 +278,7 @@ void AutoPlayer::BeforeFrame() {
         case Kind::Move: m_xr.SetPose(s.hand, {s.position, {1, 0, 0, 0}}); break;
         case Kind::Press: m_xr.SetButton(s.hand, s.button, true); break;
         case Kind::Release: m_xr.SetButton(s.hand, s.button, false); break;
-        case Kind::Check: {
-            ++m_stats.strokes;
-            for (std::size_t i = 0; i + 1 < s.path.size(); ++i)
-                if (Joined(s.path[i], s.path[i + 1])) {
-                    ++m_stats.lines;
-                    if (s.falseLine) {
-                        ++m_stats.falseLines;
-                        m_falsePairs.emplace_back(s.path[i], s.path[i + 1]);
-                    }
-                }
-            break;
-        }
+        case Kind::Check: CountStroke(s); break;
         case Kind::Wait:
             if (--s.frames > 0) return;
             m_steps.pop_front();
@@ -267,8 +289,19 @@ void AutoPlayer::BeforeFrame() {
 }
 
 void AutoPlayer::AfterFrame() {
-    // Complete triangles are only ever appended, so the new ones are the
-    // slots past those already reported.
+    // The stroke that completes the puzzle is counted now, while its lines
+    // exist: the completion sequence shrinks them away, and a run may end
+    // before the stroke's own check comes round.
+    if (IsComplete()) {
+        for (auto it = m_steps.begin(); it != m_steps.end();) {
+            if (it->kind != Kind::Check) {
+                ++it;
+                continue;
+            }
+            CountStroke(*it);
+            it = m_steps.erase(it);
+        }
+    }
     const auto& complete = m_state.CompleteTriangles;
     if (complete.SlotCount() == m_reported) return;
     int n = m_reportedFaces;

@@ -4,7 +4,8 @@
 // buttons, so that the real triggers, connection handlers and lines do all
 // the work. In a seeded order it draws every edge of the model, with some
 // multi-vertex streaks and a few false lines that it then deletes (once by
-// touching a vertex, once by touching the line).
+// touching a vertex, once by touching the line). With sway on, the head
+// moves as a player's does in a headset, every frame.
 #include "engine/base/Random.h"
 #include "engine/xr/ScriptedXrBackend.h"
 
@@ -25,10 +26,15 @@ class Mesh_VertexData;
 
 namespace app {
 
+// The head of a player standing still in a headset, `seconds` into the run:
+// a few millimetres of drift and a fraction of a degree of turn, at about
+// 0.3 Hz, around the resting head pose (1.5 m up, looking ahead).
+eng::XrPose HeadSwayPose(double seconds);
+
 class AutoPlayer {
 public:
     struct Stats {
-        int lines = 0;      // lines made, true and false
+        int lines = 0;      // lines made, true and false, the last stroke included
         int falseLines = 0; // of which false
         int strokes = 0;
     };
@@ -37,11 +43,17 @@ public:
     AutoPlayer(eng::World& world, eng::ScriptedXrBackend& xr, Vorn::MeshScene::SO_MeshState& state, std::uint64_t seed,
                std::FILE* out);
 
+    // Moves the head every frame (HeadSwayPose) instead of holding it still.
+    void SetHeadSway(bool sway) { m_sway = sway; }
+
     // Sets the devices for the coming frame. Call before every World::Step.
     void BeforeFrame();
     // Reports faces completed by the frame. Call after every World::Step.
     void AfterFrame();
     bool IsComplete() const;
+    // The puzzle is complete and its completion sequence is over: the lines
+    // have shrunk away and the lines and vertices are gone.
+    bool IsCompletionOver() const;
     int CompleteFaces() const;
     int TotalFaces() const;
     const Stats& GetStats() const { return m_stats; }
@@ -58,6 +70,7 @@ private:
         bool falseLine = false;
     };
     void Plan();
+    void CountStroke(const Step& check);
     void PlanStroke(const std::vector<int>& path, bool falseLine);
     void PlanDeleteAtVertex(int vertex);
     void PlanDeleteAtLine(int a, int b);
@@ -89,6 +102,9 @@ private:
     int m_deleteKind = 0;
     int m_strokesSinceFalse = 0;
     int m_startFrames = 0;
+    long m_frame = 0;
+    float m_frameTime = 1.0f / 90.0f;
+    bool m_sway = false;
     Stats m_stats;
 };
 

@@ -22,38 +22,46 @@ int RunAutoplay(Game& game, const Options& options) {
         return 1;
     }
     eng::World& world = game.World();
-    world.LoadScene(options.scene);
     constexpr float kFrame = 1.0f / 90.0f;
-    world.Step(kFrame); // builds the scene and the puzzle
+    using Clock = std::chrono::steady_clock;
+    const auto micros = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::micro>(b - a).count();
+    };
+    // Every frame of the run is timed, the set-up frame that builds the scene
+    // and the puzzle first, the completion sequence last.
+    const auto setupStart = Clock::now();
+    world.LoadScene(options.scene);
+    world.Step(kFrame);
+    const double setupMicros = micros(setupStart, Clock::now());
     AutoPlayer player(world, *xr, *state, options.seed, stdout);
+    player.SetHeadSway(options.sway);
     const long edges = static_cast<long>(state->Triangles->size()) * 3 / 2 + 1;
     const long frameLimit = options.framesGiven ? options.frames : 2000 + edges * 120;
     std::vector<double> frameMicros;
     frameMicros.reserve(static_cast<std::size_t>(std::min(frameLimit, 2'000'000L)));
+    frameMicros.push_back(setupMicros);
     long frames = 1;
-    while (!player.IsComplete() && frames < frameLimit && !world.QuitRequested()) {
+    // Until the completion sequence is over, so that its frames count too.
+    while (!player.IsCompletionOver() && frames < frameLimit && !world.QuitRequested()) {
         player.BeforeFrame();
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Clock::now();
         world.Step(kFrame);
-        const auto t1 = std::chrono::steady_clock::now();
-        frameMicros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        frameMicros.push_back(micros(t0, Clock::now()));
         player.AfterFrame();
         ++frames;
     }
-    // A few more frames, so the completion's own reactions run.
-    for (int i = 0; i < 10 && !world.QuitRequested(); ++i) world.Step(kFrame);
 
     std::sort(frameMicros.begin(), frameMicros.end());
     const auto at = [&](double q) {
-        if (frameMicros.empty()) return 0.0;
-        return frameMicros[std::min(frameMicros.size() - 1, static_cast<std::size_t>(q * (frameMicros.size() - 1)))];
+        return frameMicros[std::min(frameMicros.size() - 1,
+                                    static_cast<std::size_t>(q * double(frameMicros.size() - 1)))];
     };
     const auto& stats = player.GetStats();
     const int deletes = [&] {
         auto* data = game.Assets().Find<Vorn::Analytics::SO_AllData>("AllData");
         return data ? data->NumberOfLineDeletes : 0;
     }();
-    std::printf("frame_us: median=%.0f p99=%.0f\n", at(0.5), at(0.99));
+    std::printf("frame_us: median=%.0f p99=%.0f max=%.0f setup_us=%.0f\n", at(0.5), at(0.99), at(1.0), setupMicros);
     const bool complete = player.IsComplete();
     std::printf("%s: faces=%d/%d lines=%d false_lines=%d deletes=%d frames=%ld\n", complete ? "complete" : "incomplete",
                 player.CompleteFaces(), player.TotalFaces(), stats.lines, stats.falseLines, deletes, frames);

@@ -63,6 +63,7 @@ std::string CheckCombination(const Options& o) {
     if (!o.gallery.empty() && !o.headless) return "--gallery needs --headless";
     if (o.autoplay && !o.headless) return "--autoplay needs --headless";
     if (o.autoplay && o.model.empty() && o.object.empty()) return "--autoplay needs --model FILE or --object NAME";
+    if (o.sway && !o.autoplay) return "--sway needs --autoplay";
     return {};
 }
 
@@ -84,6 +85,7 @@ std::string Usage() {
            "                      name lists them all); starts the puzzle scene\n"
            "  --autoplay          with --headless and --model or --object: a scripted player\n"
            "                      solves the puzzle\n"
+           "  --sway              with --autoplay: the head sways a little, as in a headset\n"
            "  --validate-content  check everything the game loads; exit 0 when all is sound\n"
            "  --gallery FILE.png  with --headless: every object complete, in a labelled grid\n"
            "  --screenshot FILE.png  with --headless: render the player's view and exit\n"
@@ -156,6 +158,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.validateContent = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--sway") {
+            o.sway = true;
         } else if (a == "--model") {
             if (!value(o.model)) return r;
         } else if (a == "--object") {

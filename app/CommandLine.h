@@ -28,6 +28,7 @@ struct Options {
     bool sizeGiven = false;
     bool validateContent = false; // check every pack, object and model, then exit
     bool framesGiven = false;     // with --autoplay: a frame limit in place of the one from the model's size
+    bool sway = false;            // with --autoplay: the head moves as a player's does in a headset
 };
 
 struct ParseResult {

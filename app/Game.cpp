@@ -28,7 +28,13 @@ constexpr float kHeadlessFrameTime = 1.0f / 90.0f;
 
 Game::Game(Options options) : m_options(std::move(options)) {}
 
-Game::~Game() { eng::SetPersistentStore(nullptr); }
+Game::~Game() {
+    // Quitting waits for the last save to reach the disk; a save that cannot
+    // is the player's progress lost, and says so.
+    if (m_store && !m_store->Flush())
+        eng::Log::Error("The latest progress could not be saved; it is lost when the game closes");
+    eng::SetPersistentStore(nullptr);
+}
 
 bool Game::Init() {
     m_world.GetRandom().Seed(m_options.seed);

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -43,6 +46,78 @@ TEST(Autoplay, SolvesAModelStraightFromAModellingProgram) {
     EXPECT_NE(out.find("false_lines="), std::string::npos);
     EXPECT_EQ(LastLine(out, "frame_us: ").rfind("frame_us: median=", 0), 0u);
     EXPECT_EQ(out.find("incomplete"), std::string::npos);
+}
+
+// The summary's figures for a run, read back from its last lines.
+struct Summary {
+    int lines = -1, falseLines = -1;
+    double median = -1, p99 = -1, max = -1, setup = -1;
+};
+
+Summary ReadSummary(const std::string& out) {
+    Summary s;
+    std::sscanf(LastLine(out, "complete: ").c_str(), "complete: faces=%*d/%*d lines=%d false_lines=%d", &s.lines,
+                &s.falseLines);
+    std::sscanf(LastLine(out, "frame_us: ").c_str(), "frame_us: median=%lf p99=%lf max=%lf setup_us=%lf", &s.median,
+                &s.p99, &s.max, &s.setup);
+    return s;
+}
+
+int EdgeCount(const eng::Mesh& mesh) {
+    std::set<std::pair<unsigned, unsigned>> edges;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const unsigned a = mesh.indices[t + k], b = mesh.indices[t + (k + 1) % 3];
+            edges.insert({std::min(a, b), std::max(a, b)});
+        }
+    return int(edges.size());
+}
+
+// Every line drawn is counted, the one that completes the puzzle too (the
+// cube is welded to 8 corners and 18 edges when it loads), with
+// the head still or swaying; the frame figures cover the set-up frame (the
+// slowest of a small puzzle) through the end of the completion sequence.
+TEST(Autoplay, TheSummaryCountsEveryLineAndEveryFrame) {
+    eng::RecordingLogSink log;
+    TempDir dir;
+    eng::Mesh triangle;
+    triangle.positions = {{0, 1.2f, -0.4f}, {0.2f, 1.2f, -0.4f}, {0.1f, 1.4f, -0.4f}};
+    triangle.indices = {0, 1, 2};
+    const struct Case {
+        const char* name;
+        eng::Mesh mesh;
+        bool sway;
+    } cases[] = {
+        {"triangle", triangle, false},
+        {"cube", eng::MakeCube(), false},
+        {"cube, head swaying", eng::MakeCube(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path model = dir.Path() / ("model" + std::to_string(&c - cases) + ".gltf");
+        ASSERT_TRUE(eng::SaveGltf(c.mesh, model));
+        std::vector<std::string> args = {"--headless", "--autoplay", "--model",    model.string(),
+                                         "--seed",     "5",          "--data-dir", (dir.Path() / "data").string()};
+        if (c.sway) args.push_back("--sway");
+        testing::internal::CaptureStdout();
+        const int status = app::Main(args);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, 0) << out;
+        const Summary s = ReadSummary(out);
+        // Deleting a false line by touching it may take a true line nearby
+        // with it, which is then drawn again; a triangle has no room for that.
+        if (c.mesh.indices.size() == 3) {
+            EXPECT_EQ(s.lines, 3) << LastLine(out, "complete: ");
+        } else {
+            EXPECT_GE(s.lines, EdgeCount(c.mesh) + s.falseLines) << LastLine(out, "complete: ");
+        }
+        EXPECT_GE(s.falseLines, 0);
+        EXPECT_GT(s.setup, 0) << LastLine(out, "frame_us: ");
+        EXPECT_GE(s.max, s.setup);
+        EXPECT_GE(s.max, s.p99);
+        EXPECT_GE(s.p99, s.median);
+    }
+    EXPECT_EQ(app::Main({"--headless", "--sway", "--model", "x.obj"}), 2);
 }
 
 TEST(Autoplay, TheSameSeedRepeatsExactly) {

@@ -1,0 +1,286 @@
+// The player's frame: the real puzzle scene on a generated torus, solved by the
+// scripted player (the one --autoplay uses) through the simulated hands, with
+// the head still or swaying as in a headset. Every frame of the run is timed:
+// the set-up frame that builds the scene and the puzzle, the whole solve, and
+// the completion sequence until the lines have shrunk away. Reports the game
+// work per frame (median, p99, max), the set-up frame on its own, and the heap
+// at its peak during the run.
+//
+// A second benchmark gives the whole cost of one line in the scene: the
+// frames of a stroke that joins two vertices (the line's clone, its touch
+// volume and triggers, its tweens, any face it closes) less the same frames
+// with the hand moving and no button held.
+//
+// The 100k-triangle solve takes minutes: it runs only when --big is given.
+//
+// The heap is counted by replacing the global allocation functions, so the
+// figures are exact bytes asked for (allocator overhead not included).
+#include "app/AutoPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/mesh/MeshGenerators.h"
+#include "engine/scene/World.h"
+#include "mesh_scene/Mesh_VertexData.h"
+#include "tests/support/PuzzleScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <new>
+#include <set>
+
+namespace {
+
+std::atomic<std::int64_t> g_live{0};
+std::atomic<std::int64_t> g_peak{0};
+
+void Count(std::int64_t bytes) {
+    const std::int64_t now = g_live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    std::int64_t peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+void* Allocate(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    Count(std::int64_t(malloc_usable_size(p)));
+    return p;
+}
+
+void Free(void* p) {
+    if (!p) return;
+    Count(-std::int64_t(malloc_usable_size(p)));
+    std::free(p);
+}
+
+void ResetPeak() { g_peak.store(g_live.load()); }
+
+} // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept { Free(p); }
+void operator delete[](void* p) noexcept { Free(p); }
+void operator delete(void* p, std::size_t) noexcept { Free(p); }
+void operator delete[](void* p, std::size_t) noexcept { Free(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing_support::kFrame;
+
+double Micros(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+// The puzzle scene on `mesh` in a headless world, as tests/support/PuzzleScene
+// builds it, but with the set-up frame left to the caller to time.
+struct Scene {
+    eng::AssetDatabase assets;
+    testing_support::TestWorld t{kFrame, 1234};
+    Vorn::MeshScene::SO_MeshState* state = nullptr;
+
+    explicit Scene(eng::Mesh mesh) {
+        scenes::RegisterAssetTypes(assets);
+        assets.LoadDirectory(testing_support::AssetDirectory());
+        state = assets.Find<Vorn::MeshScene::SO_MeshState>("MeshState");
+        auto* starter = assets.Find<Vorn::Menu::SO_SceneStarter>("SceneStarter");
+        if (!starter) starter = &assets.Create<Vorn::Menu::SO_SceneStarter>("SceneStarter");
+        auto& object = assets.Create<Vorn::Menu::SO_SceneObject>("bench object");
+        object.MeshObject = std::make_shared<eng::Mesh>(std::move(mesh));
+        starter->SceneObject = &object;
+        starter->IsTutorial = false;
+        t.world.RegisterScene("Main", [this](eng::Scene& s) { scenes::BuildMainScene(s, assets); });
+    }
+    // The set-up frame: loads the scene and builds the puzzle.
+    void Start() {
+        t.world.LoadScene("Main");
+        t.Frame();
+    }
+};
+
+void BM_PlayerFrame(benchmark::State& state) {
+    eng::Log::SetStderrEnabled(false);
+    const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);
+    const bool sway = state.range(1) != 0;
+    std::vector<double> frames;
+    double setupUs = 0, peakBytes = 0, runFrames = 0;
+    for (auto _ : state) {
+        frames.clear();
+        auto scene = std::make_unique<Scene>(mesh);
+        if (!scene->state) {
+            state.SkipWithError("the puzzle's assets are missing (set PELMORA_ASSETS)");
+            return;
+        }
+        const std::int64_t base = g_live.load();
+        ResetPeak();
+        const auto s0 = Clock::now();
+        scene->Start();
+        setupUs = Micros(s0, Clock::now());
+        frames.push_back(setupUs);
+        app::AutoPlayer player(scene->t.world, *scene->t.xr, *scene->state, 3, nullptr);
+        player.SetHeadSway(sway);
+        const long limit = 2000 + long(mesh.indices.size() / 2) * 120;
+        while (!player.IsCompletionOver() && long(frames.size()) < limit) {
+            player.BeforeFrame();
+            const auto a = Clock::now();
+            scene->t.world.Step(kFrame);
+            frames.push_back(Micros(a, Clock::now()));
+            player.AfterFrame();
+        }
+        peakBytes = double(g_peak.load() - base);
+        runFrames = double(frames.size());
+        if (!player.IsCompletionOver()) state.SkipWithError("the scripted solve did not finish");
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = runFrames;
+    state.counters["setup_ms"] = setupUs / 1000;
+    state.counters["frame_median_us"] = Quantile(frames, 0.5);
+    state.counters["frame_p99_us"] = Quantile(frames, 0.99);
+    state.counters["frame_max_us"] = Quantile(frames, 1.0);
+    state.counters["peak_MB"] = peakBytes / 1e6;
+}
+BENCHMARK(BM_PlayerFrame)
+    ->ArgNames({"triangles", "sway"})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Drives one hand through the frames of a stroke, as the scripted player does.
+struct Hand {
+    eng::ScriptedXrBackend& xr;
+    eng::World& world;
+    std::vector<double>& frameUs;
+    static constexpr int kSettle = 3;
+    static constexpr glm::vec3 kFree{0.35f, 1.25f, 0.0f};
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            const auto a = Clock::now();
+            world.Step(kFrame);
+            frameUs.push_back(Micros(a, Clock::now()));
+        }
+    }
+    void MoveTo(glm::vec3 p) {
+        xr.SetPose(eng::XrNode::RightHand, {p, {1, 0, 0, 0}});
+        Frames(kSettle);
+    }
+    void Trigger(bool down) {
+        xr.SetButton(eng::XrNode::RightHand, eng::XrButton::Trigger, down);
+        Frames(kSettle);
+    }
+    // Press at `a`, out to the free point, release at `b`, back out.
+    void Stroke(glm::vec3 a, glm::vec3 b, bool press) {
+        MoveTo(a);
+        if (press) Trigger(true);
+        MoveTo(kFree);
+        MoveTo(b);
+        if (press) Trigger(false);
+        MoveTo(kFree);
+    }
+};
+
+void BM_LineInScene(benchmark::State& state) {
+    eng::Log::SetStderrEnabled(false);
+    const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);
+    constexpr int kLines = 150;
+    std::vector<double> lineUs, idleUs;
+    int made = 0;
+    for (auto _ : state) {
+        Scene scene(mesh);
+        if (!scene.state) {
+            state.SkipWithError("the puzzle's assets are missing (set PELMORA_ASSETS)");
+            return;
+        }
+        scene.Start();
+        eng::World& world = scene.t.world;
+        scene.t.xr->SetPose(eng::XrNode::LeftHand, {{-0.35f, 1.25f, 0}, {1, 0, 0, 0}});
+        scene.t.xr->SetPose(eng::XrNode::RightHand, {Hand::kFree, {1, 0, 0, 0}});
+        world.StepSeconds(3.5); // the vertices have popped in
+        // Edges spread over the model in a seeded order.
+        std::set<std::pair<int, int>> unique;
+        for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+            for (int k = 0; k < 3; ++k) {
+                const int a = int(mesh.indices[t + k]), b = int(mesh.indices[t + (k + 1) % 3]);
+                unique.insert({std::min(a, b), std::max(a, b)});
+            }
+        std::vector<std::pair<int, int>> edges(unique.begin(), unique.end());
+        eng::Random random(11);
+        for (std::size_t i = edges.size(); i > 1; --i)
+            std::swap(edges[i - 1], edges[std::size_t(random.Range(0, int(i)))]);
+        const auto position = [&](int id) { return scene.state->Vertex(id)->Owner().Position(); };
+        for (int i = 0; i < kLines && i < int(edges.size()); ++i) {
+            const auto [a, b] = edges[std::size_t(i)];
+            std::vector<double> frames;
+            Hand hand{*scene.t.xr, world, frames};
+            hand.Stroke(position(a), position(b), true);
+            double sum = 0;
+            for (double f : frames) sum += f;
+            frames.clear();
+            hand.Stroke(position(a), position(b), false);
+            double idle = 0;
+            for (double f : frames) idle += f;
+            lineUs.push_back(sum - idle);
+            idleUs.push_back(idle);
+            const auto& joined = scene.state->Vertex(a)->TrueConnections;
+            made += std::find(joined.begin(), joined.end(), b) != joined.end();
+        }
+    }
+    if (made == 0) state.SkipWithError("no line was made");
+    state.counters["lines_made"] = made;
+    state.counters["line_median_us"] = Quantile(lineUs, 0.5);
+    state.counters["line_p99_us"] = Quantile(lineUs, 0.99);
+    state.counters["idle_stroke_median_us"] = Quantile(idleUs, 0.5);
+}
+BENCHMARK(BM_LineInScene)->ArgName("triangles")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+// --big adds the 100k-triangle solve, which takes minutes.
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    const auto big = std::find_if(args.begin(), args.end(), [](char* a) { return std::strcmp(a, "--big") == 0; });
+    if (big != args.end()) {
+        args.erase(big);
+        benchmark::RegisterBenchmark("BM_PlayerFrame", BM_PlayerFrame)
+            ->ArgNames({"triangles", "sway"})
+            ->Args({100000, 1})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
