@@ -222,16 +222,32 @@ void Mesh_ControllerConnectionHandler::OnTriggerEnter(eng::Collider& other) {
         }
         m_inReachOnly.emplace_back(current);
     }
-    _vertexInCollider = v;
+    Touch(*v);
+}
+
+void Mesh_ControllerConnectionHandler::Touch(Mesh_VertexData& v) {
+    _vertexInCollider = &v;
     for (const auto& l : _listOfLinesInCollider)
         if (Mesh_Line* line = l.get()) line->DeselectLine();
-    if (_meshState) _meshState->LinesSelection(*v, true);
+    if (_meshState) _meshState->LinesSelection(v, true);
     Haptic(0.4f, 0.005f);
-    if (v->NumberIndicator() > 0) {
-        v->Inflate(true);
+    if (v.NumberIndicator() > 0) {
+        v.Inflate(true);
         if (auto* sounds = _controllerSounds.get())
             sounds->PlayTouchVertexSound(_inputHandler ? _inputHandler->GetVelocity(_hand) : 0.0f);
     }
+}
+
+void Mesh_ControllerConnectionHandler::TouchNearestInReach() {
+    Mesh_VertexData* nearest = nullptr;
+    for (const auto& r : m_inReachOnly) {
+        Mesh_VertexData* u = r.get();
+        if (!u || u->IsVertexClosedOff()) continue;
+        if (!nearest || DistanceToHand(*u) < DistanceToHand(*nearest)) nearest = u;
+    }
+    if (!nearest) return;
+    RemoveFirst(m_inReachOnly, eng::Ref<Mesh_VertexData>(nearest));
+    Touch(*nearest);
 }
 
 void Mesh_ControllerConnectionHandler::OnTriggerLeave(eng::Collider& other) {
@@ -279,6 +295,12 @@ void Mesh_ControllerConnectionHandler::OnTriggerLeave(eng::Collider& other) {
         ShowPreview(false);
         _inVertex.Reset();
         _outVertex.Reset();
+    }
+    // The touched vertex is left while others are still in reach: the
+    // nearest of them is touched now, as if the hand had just come to it.
+    if (!_vertexInCollider && !m_inReachOnly.empty()) {
+        TouchNearestInReach();
+        if (_vertexInCollider) return;
     }
     for (const auto& l : _listOfLinesInCollider)
         if (Mesh_Line* line = l.get(); line && _meshState && _meshState->IsLineSelecteable(*line)) line->SelectLine();

@@ -76,6 +76,11 @@ private:
     void Warning();
     void WarningSound();
     float DistanceToHand(const Mesh_VertexData& v) const;
+    // Makes `v` the touched vertex: its deletable lines widen, it swells
+    // and the hand gets a pulse and a sound.
+    void Touch(Mesh_VertexData& v);
+    // Touches the nearest vertex still in reach, if any is left.
+    void TouchNearestInReach();
 
     // The vertex behind a touch volume, when it is one the hand reacts to:
     // not closed off, and during a stroke not one with no line left.
@@ -85,7 +90,7 @@ private:
 
     // Vertices of _listOfVerticesInColider that the hand has in reach but is
     // not touching, because another was nearer its centre: leaving them
-    // changes nothing.
+    // changes nothing; leaving the touched one touches the nearest of them.
     std::vector<eng::Ref<Mesh_VertexData>> m_inReachOnly;
 };
 

@@ -198,6 +198,13 @@ TEST(ConnectionHandler, OfTwoVerticesInReachTheNearerIsTouchedWhicheverCameFirst
         s.Away();
         EXPECT_TRUE(s.right->_listOfVerticesInColider.empty());
     }
+    // Moving on from the nearer to the other: once the nearer is out of
+    // reach, the other is touched without leaving and coming back.
+    s.Move(glm::mix(a, b, 0.4f));
+    s.Move(b);
+    ASSERT_NE(s.right->_vertexInCollider.get(), nullptr);
+    EXPECT_EQ(s.right->_vertexInCollider->VertexID, 3);
+    s.Away();
     // A line drawn from between them starts at the nearer, and leaving the
     // other one on the way draws nothing to it.
     s.Move(glm::mix(a, b, 0.6f));
