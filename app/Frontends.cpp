@@ -110,16 +110,19 @@ eng::OverlayText Box(glm::vec2 at, glm::vec2 size, glm::vec4 color) {
 // Where the cursor is and what it would touch, before the trigger goes down:
 // a cross at the cursor (the accent colour while the trigger is held) and a
 // square ring around the vertex or on the line under it.
+// `flash` (0..1) is the strength of the last haptic pulse to the active hand,
+// whose model is hidden: the cross grows and brightens with it.
 void AddPointingMarks(std::vector<eng::OverlayText>& overlay, const eng::World& world,
                       const eng::DesktopXrBackend& backend, const eng::DesktopXrControls& controls, int width,
-                      int height, float scale) {
+                      int height, float scale, float flash) {
     const eng::Camera* camera = eng::FindMainCamera(world);
     if (!camera || width < 1 || height < 1) return;
     const glm::vec2 c = controls.cursor.value_or(glm::vec2(0));
     const glm::vec2 cursor{(c.x + 1) * 0.5f * float(width), (1 - c.y) * 0.5f * float(height)};
     const bool held = controls.buttons[int(eng::XrButton::Trigger)];
-    const glm::vec4 ink = held ? glm::vec4(0.25f, 0.78f, 1.0f, 0.95f) : glm::vec4(1, 1, 1, 0.9f);
-    const float arm = 7 * scale, thick = std::max(1.0f, 1.5f * scale);
+    const glm::vec4 base = held ? glm::vec4(0.25f, 0.78f, 1.0f, 0.95f) : glm::vec4(1, 1, 1, 0.9f);
+    const glm::vec4 ink = glm::mix(base, glm::vec4(1, 1, 0.6f, 1), flash);
+    const float arm = (7 + 5 * flash) * scale, thick = std::max(1.0f, (1.5f + flash) * scale);
     overlay.push_back(Box(cursor - glm::vec2(arm, thick / 2), {2 * arm, thick}, ink));
     overlay.push_back(Box(cursor - glm::vec2(thick / 2, arm), {thick, 2 * arm}, ink));
     if (!backend.Pointed()) return;
@@ -227,6 +230,7 @@ int RunWindowed(Game& game, const Options& options) {
             : 60;
     const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refresh));
 
+    float cursorFlash = 0;
     Clock::time_point last = Clock::now();
     while (!input.QuitRequested() && !world.QuitRequested()) {
         const Clock::time_point frameStart = Clock::now();
@@ -245,6 +249,10 @@ int RunWindowed(Game& game, const Options& options) {
         const Clock::time_point updated = Clock::now();
 
         const std::vector<eng::HapticImpulse> impulses = backend.TakeImpulses();
+        cursorFlash = std::max(0.0f, cursorFlash - dt * 8.0f);
+        for (const eng::HapticImpulse& impulse : impulses)
+            if (impulse.node == backend.ActiveHand())
+                cursorFlash = std::max(cursorFlash, std::clamp(impulse.amplitude, 0.0f, 1.0f));
         if (!impulses.empty())
             for (eng::ControllerVisual* visual : world.FindObjectsOfType<eng::ControllerVisual>())
                 for (const eng::HapticImpulse& impulse : impulses)
@@ -252,7 +260,7 @@ int RunWindowed(Game& game, const Options& options) {
 
         std::vector<eng::OverlayText> overlay = Overlay(renderer, input, backend, times, width, height);
         AddPointingMarks(overlay, world, backend, controls, width, height,
-                         std::clamp(float(height) / 720.0f, 1.0f, 2.0f));
+                         std::clamp(float(height) / 720.0f, 1.0f, 2.0f), cursorFlash);
         renderer.SetOverlay(std::move(overlay));
         if (width > 0 && height > 0) {
             renderer.Render(world, width, height);

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -338,6 +340,24 @@ TEST(DesktopInputKeys, TheTablePromisesNothingThatIsNotThereYet) {
                 EXPECT_NE(action.find("(later)"), std::string::npos) << b.keys;
             }
     }
+}
+
+TEST(DesktopInputKeys, TheReadmeTableIsTheHelpOverlaysList) {
+    const char* assets = std::getenv("PELMORA_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    std::ifstream readme(std::filesystem::path(assets) / ".." / "README.md");
+    ASSERT_TRUE(readme);
+    std::vector<std::string> rows;
+    bool inSection = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.starts_with("## ")) inSection = line == "## Desktop controls";
+        if (inSection && line.starts_with("| ") && line != "| Keys | Action |" && line != "| --- | --- |")
+            rows.push_back(line);
+    }
+    std::vector<std::string> expected;
+    for (const app::DesktopBinding& b : app::DesktopInput::Bindings())
+        expected.push_back(std::string("| ") + b.keys + " | " + b.action + " |");
+    EXPECT_EQ(rows, expected);
 }
 
 // The first objects of the first pack, solved by a player who only moves the
