@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace app {
 namespace {
@@ -29,18 +30,34 @@ float WorldRadius(const eng::Collider& collider) {
 }
 } // namespace
 
-glm::mat4 TrackingToWorld(const eng::World& world) {
-    for (const eng::TrackedPoseDriver* driver : world.FindObjectsOfType<eng::TrackedPoseDriver>())
-        if (driver->node == eng::XrNode::Head) {
-            const eng::GameObject* rig = driver->Owner().Parent();
-            return rig ? rig->LocalToWorld() : glm::mat4(1);
-        }
-    return glm::mat4(1);
+namespace {
+eng::TrackedPoseDriver* FindHead(const eng::World& world) {
+    for (eng::TrackedPoseDriver* driver : world.FindObjectsOfType<eng::TrackedPoseDriver>())
+        if (driver->node == eng::XrNode::Head) return driver;
+    return nullptr;
+}
+
+glm::mat4 RigOf(const eng::TrackedPoseDriver* head) {
+    const eng::GameObject* rig = head ? head->Owner().Parent() : nullptr;
+    return rig ? rig->LocalToWorld() : glm::mat4(1);
+}
+} // namespace
+
+glm::mat4 TrackingToWorld(const eng::World& world) { return RigOf(FindHead(world)); }
+
+glm::mat4 HeadRig::TrackingToWorld(const eng::World& world) {
+    eng::TrackedPoseDriver* head = m_head.get();
+    if (!head || !head->IsActiveAndEnabled() || head->node != eng::XrNode::Head) {
+        head = FindHead(world);
+        m_head = head;
+    }
+    return RigOf(head);
 }
 
 eng::DesktopXrBackend::Pointer MakeDesktopPointer(eng::World& world, std::uint32_t layerMask) {
-    return [&world, layerMask](glm::vec3 origin, glm::vec3 direction) -> std::optional<eng::DesktopPointTarget> {
-        const glm::mat4 toWorld = TrackingToWorld(world);
+    auto rig = std::make_shared<HeadRig>();
+    return [&world, layerMask, rig](glm::vec3 origin, glm::vec3 direction) -> std::optional<eng::DesktopPointTarget> {
+        const glm::mat4 toWorld = rig->TrackingToWorld(world);
         const glm::vec3 from = glm::vec3(toWorld * glm::vec4(origin, 1));
         const glm::vec3 along = glm::vec3(toWorld * glm::vec4(direction, 0));
         if (!std::isfinite(from.x + from.y + from.z) || glm::length(along) < 1e-6f) return std::nullopt;
@@ -67,11 +84,11 @@ eng::DesktopXrBackend::Pointer MakeDesktopPointer(eng::World& world, std::uint32
 
 eng::Collider* PointedCollider(const eng::DesktopPointTarget& target) { return ColliderOf(target.id); }
 
-std::optional<PointedMark> MarkOf(const eng::DesktopPointTarget& target, const eng::World& world,
+std::optional<PointedMark> MarkOf(const eng::DesktopPointTarget& target, const glm::mat4& trackingToWorld,
                                   const eng::CameraView& view) {
     const eng::Collider* collider = PointedCollider(target);
     if (!collider) return std::nullopt;
-    const glm::vec3 at = glm::vec3(TrackingToWorld(world) * glm::vec4(target.anchor, 1));
+    const glm::vec3 at = glm::vec3(trackingToWorld * glm::vec4(target.anchor, 1));
     const std::optional<glm::vec2> pixel = view.WorldToPixel(at);
     if (!pixel) return std::nullopt;
     PointedMark mark{*pixel, kLineMarkPixels, collider->Owner().CompareTag("Vertex")};

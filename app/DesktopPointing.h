@@ -12,6 +12,7 @@
 // - anything else on those layers is looked through.
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/TrackedPoseDriver.h"
 #include "engine/xr/DesktopXrBackend.h"
 
 #include <cstdint>
@@ -41,10 +42,22 @@ struct PointedMark {
     float radius = 0;
     bool vertex = false;
 };
-std::optional<PointedMark> MarkOf(const eng::DesktopPointTarget& target, const eng::World& world,
+std::optional<PointedMark> MarkOf(const eng::DesktopPointTarget& target, const glm::mat4& trackingToWorld,
                                   const eng::CameraView& view);
 
-// The tracking-to-world transform of the rig the head is on.
+// The tracking-to-world transform of the rig the head is on: the parent of
+// the object whose TrackedPoseDriver follows the head (identity when there is
+// none). Looks through the whole world; HeadRig keeps what it found.
 glm::mat4 TrackingToWorld(const eng::World& world);
+
+// TrackingToWorld for every frame: the head's driver is looked for again
+// only once the one found is gone.
+class HeadRig {
+public:
+    glm::mat4 TrackingToWorld(const eng::World& world);
+
+private:
+    eng::Ref<eng::TrackedPoseDriver> m_head;
+};
 
 } // namespace app

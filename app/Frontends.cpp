@@ -112,7 +112,7 @@ eng::OverlayText Box(glm::vec2 at, glm::vec2 size, glm::vec4 color) {
 // square ring around the vertex or on the line under it.
 // `flash` (0..1) is the strength of the last haptic pulse to the active hand,
 // whose model is hidden: the cross grows and brightens with it.
-void AddPointingMarks(std::vector<eng::OverlayText>& overlay, const eng::World& world,
+void AddPointingMarks(std::vector<eng::OverlayText>& overlay, const eng::World& world, const glm::mat4& trackingToWorld,
                       const eng::DesktopXrBackend& backend, const eng::DesktopXrControls& controls, int width,
                       int height, float scale, float flash) {
     const eng::Camera* camera = eng::FindMainCamera(world);
@@ -127,7 +127,7 @@ void AddPointingMarks(std::vector<eng::OverlayText>& overlay, const eng::World& 
     overlay.push_back(Box(cursor - glm::vec2(thick / 2, arm), {thick, 2 * arm}, ink));
     if (!backend.Pointed()) return;
     const eng::CameraView view = eng::CameraView::FromCamera(*camera, width, height);
-    const std::optional<PointedMark> mark = MarkOf(*backend.Pointed(), world, view);
+    const std::optional<PointedMark> mark = MarkOf(*backend.Pointed(), trackingToWorld, view);
     if (!mark) return;
     const float r = mark->radius + 3 * scale, w = std::max(1.5f, 2 * scale);
     const glm::vec4 ring = mark->vertex ? glm::vec4(1.0f, 0.85f, 0.2f, 0.95f) : glm::vec4(1.0f, 0.45f, 0.35f, 0.95f);
@@ -139,11 +139,24 @@ void AddPointingMarks(std::vector<eng::OverlayText>& overlay, const eng::World& 
 }
 
 // The active controller's model would stand between the eye and what it
-// touches: on the desk the cursor marks stand in for it.
-void ShowInactiveControllerOnly(eng::World& world, eng::XrNode active) {
-    for (eng::ControllerVisual* visual : world.FindObjectsOfType<eng::ControllerVisual>())
-        if (visual->Enabled() == (visual->hand == active)) visual->SetEnabled(visual->hand != active);
-}
+// touches: on the desk the cursor marks stand in for it. The models are
+// looked for again only when a scene has loaded or the active hand changed.
+class ControllerModels {
+public:
+    void Rescan() { m_rescan = true; }
+    void ShowInactiveOnly(const eng::World& world, eng::XrNode active) {
+        if (active != m_active) m_rescan = true;
+        m_active = active;
+        if (!m_rescan) return;
+        m_rescan = false;
+        for (eng::ControllerVisual* visual : world.FindObjectsOfType<eng::ControllerVisual>())
+            if (visual->Enabled() == (visual->hand == active)) visual->SetEnabled(visual->hand != active);
+    }
+
+private:
+    bool m_rescan = true;
+    eng::XrNode m_active = eng::XrNode::Head;
+};
 
 std::vector<eng::OverlayText> Overlay(const eng::Renderer& renderer, const DesktopInput& input,
                                       const eng::DesktopXrBackend& backend, const FrameTimes& times, int width,
@@ -221,6 +234,9 @@ int RunWindowed(Game& game, const Options& options) {
     world.LoadScene(options.scene);
 
     DesktopInput input(context->Window());
+    ControllerModels controllerModels;
+    const std::uint64_t modelsToken =
+        world.SubscribeSceneLoaded([&controllerModels](eng::Scene&, eng::LoadMode) { controllerModels.Rescan(); });
     FrameTimes times;
     // Without vsync, pace frames to the display's refresh rate.
     SDL_DisplayMode mode{};
@@ -231,6 +247,7 @@ int RunWindowed(Game& game, const Options& options) {
     const auto framePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refresh));
 
     float cursorFlash = 0;
+    HeadRig headRig;
     Clock::time_point last = Clock::now();
     while (!input.QuitRequested() && !world.QuitRequested()) {
         const Clock::time_point frameStart = Clock::now();
@@ -245,7 +262,7 @@ int RunWindowed(Game& game, const Options& options) {
         const eng::DesktopXrControls controls = input.TakeControls(dt);
         backend.Advance(controls, dt);
         world.Step(dt);
-        ShowInactiveControllerOnly(world, backend.ActiveHand());
+        controllerModels.ShowInactiveOnly(world, backend.ActiveHand());
         const Clock::time_point updated = Clock::now();
 
         const std::vector<eng::HapticImpulse> impulses = backend.TakeImpulses();
@@ -259,7 +276,7 @@ int RunWindowed(Game& game, const Options& options) {
                     if (impulse.node == visual->hand) visual->Pulse(impulse.amplitude, impulse.duration);
 
         std::vector<eng::OverlayText> overlay = Overlay(renderer, input, backend, times, width, height);
-        AddPointingMarks(overlay, world, backend, controls, width, height,
+        AddPointingMarks(overlay, world, headRig.TrackingToWorld(world), backend, controls, width, height,
                          std::clamp(float(height) / 720.0f, 1.0f, 2.0f), cursorFlash);
         renderer.SetOverlay(std::move(overlay));
         if (width > 0 && height > 0) {
@@ -274,6 +291,7 @@ int RunWindowed(Game& game, const Options& options) {
         times.Add(Milliseconds(updated - frameStart), Milliseconds(rendered - updated),
                   Milliseconds(Clock::now() - frameStart));
     }
+    world.UnsubscribeSceneLoaded(modelsToken);
     world.UnsubscribeSceneLoaded(rigToken);
     return 0;
 }

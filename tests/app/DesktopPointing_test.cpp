@@ -55,6 +55,7 @@ public:
         m_backend = backend.get();
         World().SetInputBackend(std::move(backend));
         m_backend->SetPointer(app::MakeDesktopPointer(World(), 1u << scenes::kPuzzleLayer));
+        m_probe = app::MakeDesktopPointer(World(), 1u << scenes::kPuzzleLayer);
         World().LoadScene(m_game.GetOptions().scene);
         // The vertices pop in over the first seconds.
         for (int i = 0; i < 360; ++i) Frame();
@@ -109,6 +110,52 @@ public:
         Frame();
         Frame();
     }
+    // Whether the ray from the eye to `v` meets `v` before anything else:
+    // what the player sees of it, not where it is.
+    bool Sees(const Mesh_VertexData& v) {
+        const eng::Camera* camera = eng::FindMainCamera(World());
+        if (!camera) return false;
+        const glm::mat4 toTracking = glm::inverse(app::TrackingToWorld(World()));
+        const glm::vec3 eye = camera->Owner().Position();
+        const glm::vec3 origin = glm::vec3(toTracking * glm::vec4(eye, 1));
+        const glm::vec3 along = glm::vec3(toTracking * glm::vec4(v.Owner().Position() - eye, 0));
+        const auto hit = m_probe(origin, glm::normalize(along));
+        const eng::Collider* collider = hit ? app::PointedCollider(*hit) : nullptr;
+        return collider && collider->Owner().Get<Mesh_VertexData>() == &v;
+    }
+    // Steps about as W A S D and Q E do, and turns, until both vertices show
+    // on the screen at once, neither behind another vertex. False when no
+    // place tried shows them.
+    bool StandToSee(const Mesh_VertexData& a, const Mesh_VertexData& b) {
+        const glm::vec3 steps[] = {{0, 0, 0}, {1, 0, 0},  {-1, 0, 0}, {0, 1, 0},   {0, -1, 0},
+                                   {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {0, 0, -1}};
+        auto walk = [&](glm::vec3 move, int frames) {
+            controls.move = move;
+            for (int i = 0; i < frames; ++i) Frame();
+            controls.move = glm::vec3(0);
+        };
+        auto onScreen = [&](glm::vec3 p) {
+            const auto at = CursorAt(p);
+            return at && std::abs(at->x) < 0.95f && std::abs(at->y) < 0.95f;
+        };
+        for (const glm::vec3& step : steps) {
+            walk(step, 12);
+            const glm::vec3 pa = a.Owner().Position(), pb = b.Owner().Position();
+            if (Look((pa + pb) * 0.5f) && onScreen(pa) && onScreen(pb) && Sees(a) && Sees(b)) return true;
+            walk(-step, 12);
+        }
+        return false;
+    }
+    // Press on `a`, one quick move to `b`, release: a slow glide over a
+    // third vertex would draw through it, as a hand passing through one does.
+    bool Draw(const Mesh_VertexData& a, const Mesh_VertexData& b) {
+        if (!StandToSee(a, b)) return false;
+        GlideTo(*CursorAt(a.Owner().Position()));
+        Trigger(true);
+        GlideTo(*CursorAt(b.Owner().Position()), 1);
+        Trigger(false);
+        return true;
+    }
     Mesh_ControllerConnectionHandler* ActiveHandler() {
         for (auto* h : World().FindObjectsOfType<Mesh_ControllerConnectionHandler>())
             if (h->_hand == m_backend->ActiveHand()) return h;
@@ -128,6 +175,7 @@ private:
     }
     app::Game m_game;
     eng::DesktopXrBackend* m_backend = nullptr;
+    eng::DesktopXrBackend::Pointer m_probe;
     bool m_ok = false;
 };
 
@@ -137,38 +185,30 @@ TEST(DesktopPointing, EveryVertexOfARealObjectIsTouchedByPointingAtItAndADragDra
     ASSERT_TRUE(play.Ok());
     SO_MeshState& state = play.State();
     ASSERT_GT(state.Vertexes.size(), 3u);
-    int touched = 0;
     for (const auto& ref : state.Vertexes) {
         Mesh_VertexData* v = ref.get();
         ASSERT_NE(v, nullptr);
-        const auto cursor = play.Look(v->Owner().Position());
-        ASSERT_TRUE(cursor) << "vertex " << v->VertexID << " cannot be brought into view";
-        play.GlideTo(*cursor, 4);
-        // The ray meets vertices in front first: only those the player sees.
+        SCOPED_TRACE("vertex " + std::to_string(v->VertexID));
+        // A vertex hidden behind another is seen after a step aside.
+        ASSERT_TRUE(play.StandToSee(*v, *v));
+        play.GlideTo(*play.CursorAt(v->Owner().Position()), 4);
         const auto& pointed = play.Backend().Pointed();
-        ASSERT_TRUE(pointed) << "nothing under vertex " << v->VertexID;
+        ASSERT_TRUE(pointed);
         const eng::Collider* collider = app::PointedCollider(*pointed);
         ASSERT_NE(collider, nullptr);
-        const Mesh_VertexData* seen = collider->Owner().Get<Mesh_VertexData>();
-        ASSERT_NE(seen, nullptr);
-        if (seen != v) continue; // hidden behind a nearer vertex from here
-        ++touched;
+        EXPECT_EQ(collider->Owner().Get<Mesh_VertexData>(), v);
         eng::XrPose hand;
         ASSERT_TRUE(play.Backend().TryGetPose(play.Backend().ActiveHand(), hand));
         ExpectNear(glm::vec3(app::TrackingToWorld(play.World()) * glm::vec4(hand.position, 1)), v->Owner().Position());
-        EXPECT_EQ(play.ActiveHandler()->_vertexInCollider.get(), v) << "vertex " << v->VertexID;
+        EXPECT_EQ(play.ActiveHandler()->_vertexInCollider.get(), v);
     }
-    EXPECT_GE(touched, int(state.Vertexes.size()) - 1) << "of " << state.Vertexes.size();
 
     // Press on one corner of a face, drag to another, release: one line.
     const auto& triangle = state.Triangles->front();
     Mesh_VertexData* a = state.Vertexes[triangle->x].get();
     Mesh_VertexData* b = state.Vertexes[triangle->y].get();
     const int numberAtA = a->NumberIndicator();
-    play.GlideTo(*play.Look(a->Owner().Position()));
-    play.Trigger(true);
-    play.GlideTo(*play.Look(b->Owner().Position()), 20);
-    play.Trigger(false);
+    ASSERT_TRUE(play.Draw(*a, *b));
     EXPECT_EQ(state.Lines.Count(), 1u);
     EXPECT_EQ(state.Lines.Between(a->VertexID, b->VertexID).size(), 1u);
     EXPECT_EQ(a->NumberIndicator(), numberAtA - 1);
@@ -361,8 +401,10 @@ TEST(DesktopInputKeys, TheReadmeTableIsTheHelpOverlaysList) {
 }
 
 // The first objects of the first pack, solved by a player who only moves the
-// cursor to where vertices show and presses the left button: no reach, no
-// depth. Edges come from the model's faces (a player sees the shape).
+// cursor to where vertices show and presses the left button (stepping aside
+// or turning, as a player does, when a vertex is hidden or off the screen):
+// no reach, no depth. Edges come from the model's faces (a player sees the
+// shape).
 TEST(DesktopPointing, TheFirstObjectsOfTheFirstPackCanBeSolvedWithTheMouseAlone) {
     std::vector<std::string> objects;
     {
@@ -395,15 +437,7 @@ TEST(DesktopPointing, TheFirstObjectsOfTheFirstPackCanBeSolvedWithTheMouseAlone)
             Mesh_VertexData* a = state.Vertexes[p].get();
             Mesh_VertexData* b = state.Vertexes[q].get();
             if (!a || !b || !state.Lines.Between(p, q).empty()) continue;
-            const auto from = play.Look(a->Owner().Position());
-            if (!from) continue;
-            play.GlideTo(*from);
-            play.Trigger(true);
-            // One quick move: a slow glide over a third vertex would draw
-            // through it, as a hand passing through a vertex does.
-            const auto to = play.Look(b->Owner().Position());
-            if (to) play.GlideTo(*to, 1);
-            play.Trigger(false);
+            play.Draw(*a, *b);
         }
         const bool complete = state.CompleteTriangles.Count() == faces;
         solved += complete;
