@@ -90,7 +90,9 @@ std::string Usage() {
            "  --gallery FILE.png  with --headless: every object complete, in a labelled grid\n"
            "  --screenshot FILE.png  with --headless: render the player's view and exit\n"
            "  --width W --height H  size of the screenshot (default 1280x720)\n"
-           "  --seconds S         seconds of fixed-step play before the screenshot (default 0)\n";
+           "  --seconds S         seconds of fixed-step play before the screenshot (default 0)\n"
+           "  --fov DEG           vertical field of view of the desktop view and the pictures,\n"
+           "                      30 to 110 degrees (default 65)\n";
 }
 
 std::string ResolveObjectName(const std::string& given, const std::vector<std::string>& known, std::string& error) {
@@ -197,6 +199,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.seconds = std::strtod(v.c_str(), &end);
             if (v.empty() || *end != '\0' || !(o.seconds >= 0) || o.seconds > 3600) {
                 r.error = "--seconds needs a time from 0 to 3600, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--fov") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.fov) || !(o.fov >= kMinFieldOfView && o.fov <= kMaxFieldOfView)) {
+                r.error = "--fov needs a vertical field of view from " + std::to_string(int(kMinFieldOfView)) + " to " +
+                          std::to_string(int(kMaxFieldOfView)) + " degrees, got '" + v + "'";
                 return r;
             }
         } else {

@@ -1,5 +1,7 @@
 #pragma once
 // The command line of the pelmora executable.
+#include "scenes/Scenes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,7 +31,15 @@ struct Options {
     bool validateContent = false; // check every pack, object and model, then exit
     bool framesGiven = false;     // with --autoplay: a frame limit in place of the one from the model's size
     bool sway = false;            // with --autoplay: the head moves as a player's does in a headset
+
+    // The vertical field of view (degrees) of the desktop camera, in the
+    // window and in the pictures.
+    float fov = scenes::kDefaultFieldOfView;
 };
+
+// The range --fov accepts, in degrees.
+inline constexpr float kMinFieldOfView = 30.0f;
+inline constexpr float kMaxFieldOfView = 110.0f;
 
 struct ParseResult {
     Options options;

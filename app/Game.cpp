@@ -10,6 +10,7 @@
 #include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
+#include "mesh_scene/Mesh_ModelFraming.h"
 #include "scenes/Scenes.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ bool Game::Init() {
         return false;
     }
 
-    scenes::RegisterScenes(m_world, m_assets);
+    scenes::RegisterScenes(m_world, m_assets, {m_options.fov});
     if (!ChoosePuzzle()) return false;
     if (!m_world.HasScene(m_options.scene)) {
         eng::Log::Error("Scene not found: " + m_options.scene);
@@ -98,6 +99,10 @@ bool Game::ChoosePuzzle() {
             return false;
         }
         for (const std::string& w : loaded.warnings) eng::Log::Warning(w);
+        // Sized before welding: the weld's distance is in metres.
+        const Vorn::MeshScene::PlaySpaceFit fit = Vorn::MeshScene::FitModelToPlaySpace(*loaded.mesh);
+        std::printf("model scale: %.6g (bounds %.4g m -> %.4g m)\n", double(fit.scale), double(fit.sizeBefore),
+                    double(fit.sizeAfter));
         // A file straight from a modelling program repeats positions per face.
         std::vector<std::string> warnings;
         eng::PrepareGameModel(*loaded.mesh, warnings);

@@ -20,6 +20,7 @@
 #include "engine/scene/Collider.h"
 #include "engine/scene/TrackedPoseDriver.h"
 #include "engine/scene/World.h"
+#include "engine/xr/DesktopXrBackend.h"
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
 #include "menu/SO_TutorialSettings.h"
@@ -31,6 +32,7 @@
 #include "mesh_scene/Mesh_LineReseter.h"
 #include "mesh_scene/Mesh_LineScaling.h"
 #include "mesh_scene/Mesh_MeshInitializer.h"
+#include "mesh_scene/Mesh_ModelFraming.h"
 #include "mesh_scene/Mesh_PrismFacing.h"
 #include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_ResizeLineRenderer.h"
@@ -57,9 +59,9 @@ namespace {
 using namespace Vorn;
 using namespace Vorn::MeshScene;
 
-// Where the model floats in front of a player standing at the origin.
-constexpr glm::vec3 kModelPosition{0.0f, 1.25f, 0.55f};
-constexpr glm::vec3 kHeadPosition{0.0f, 1.5f, 0.0f};
+// The player stands at the origin, eyes at the desk player's height; the
+// headset moves the head to the player's own once it is tracked.
+constexpr glm::vec3 kHeadPosition{0.0f, eng::kDesktopEyeHeight, 0.0f};
 
 // The authored assets the puzzle scene reads, each looked up once.
 struct PuzzleAssets {
@@ -86,6 +88,7 @@ struct Look {
     glm::vec4 ground{0.3f, 0.3f, 0.35f, 1};
     glm::vec4 model{0.8f, 0.8f, 0.8f, 1};
     float vertexRadius = 0.018f;
+    glm::vec3 modelPosition{0, kHeadPosition.y, 1}; // the model object's, framed for the view
 };
 
 // The mesh the puzzle will be built from, as the set-up will pick it.
@@ -98,9 +101,13 @@ eng::MeshPtr ChosenMesh(const Menu::SO_SceneStarter* starter, const Menu::SO_Tut
     return starter->SceneObject ? starter->SceneObject->MeshObject : nullptr;
 }
 
-Look ChosenLook(const PuzzleAssets& a) {
+Look ChosenLook(const PuzzleAssets& a, const PlayerView& view) {
     Look look;
-    if (const eng::MeshPtr chosen = ChosenMesh(a.starter, a.tutorial)) look.vertexRadius = VertexTouchRadius(*chosen);
+    if (const eng::MeshPtr chosen = ChosenMesh(a.starter, a.tutorial)) {
+        look.vertexRadius = VertexTouchRadius(*chosen);
+        look.modelPosition =
+            FramedModelPosition(*chosen, {kHeadPosition, view.verticalFov, view.aspect}, look.vertexRadius);
+    }
     if (a.starter && a.starter->IsTutorial && a.tutorial) {
         look.sky = a.tutorial->SkyColor;
         look.ground = a.tutorial->GroundColor;
@@ -129,12 +136,12 @@ struct PlayerRig {
     eng::GameObject& head;
 };
 
-PlayerRig BuildPlayerRig(eng::Scene& scene) {
+PlayerRig BuildPlayerRig(eng::Scene& scene, const PlayerView& view) {
     eng::GameObject& origin = scene.CreateObject("XR Origin");
     eng::GameObject& head = origin.AddChild("Main Camera");
     head.SetLocalPosition(kHeadPosition);
     head.Add<eng::TrackedPoseDriver>(eng::XrNode::Head);
-    head.Add<eng::Camera>();
+    head.Add<eng::Camera>().fieldOfView = view.verticalFov;
     return {origin, head};
 }
 
@@ -152,13 +159,15 @@ struct Model {
 Model BuildModel(eng::Scene& scene, const PuzzleAssets& a, const Look& look) {
     eng::GameObject& model = scene.CreateObject("Model");
     model.SetTag("Object");
-    model.SetLocalPosition(kModelPosition);
+    model.SetLocalPosition(look.modelPosition);
     auto faceMesh = std::make_shared<eng::Mesh>();
     faceMesh->name = "faces";
     model.Add<eng::MeshFilter>(faceMesh);
     auto material = std::make_shared<eng::Material>("Model", "Lit");
     material->SetColor(look.model);
-    model.Add<eng::MeshRenderer>(material);
+    // A face shows from behind too: walking round a half-solved model shows
+    // its progress. The lit shader turns each face's normal to the eye.
+    model.Add<eng::MeshRenderer>(material).twoSided = true;
     return {
         model.Add<Mesh_MeshInitializer>([&](auto& c) {
             c._sceneStarter = a.starter;
@@ -354,7 +363,7 @@ void BindEvents(eng::Scene& scene, const PuzzleAssets& a, const Model& m) {
 
 } // namespace
 
-void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
+void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerView& view) {
     eng::World& world = scene.GetWorld();
     world.Physics().SetLayerCollision(kPuzzleLayer, kPuzzleLayer, false);
     world.Physics().SetLayerCollision(kHandLayer, kHandLayer, false);
@@ -364,11 +373,11 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets) {
         eng::Log::Error("The puzzle scene needs the assets MeshState and Input");
         return;
     }
-    const Look look = ChosenLook(a);
+    const Look look = ChosenLook(a, view);
 
     auto& inputReader = AddInputReader(scene, a.input);
     BuildSky(scene, look);
-    const PlayerRig rig = BuildPlayerRig(scene);
+    const PlayerRig rig = BuildPlayerRig(scene, view);
     const Model model = BuildModel(scene, a, look);
     model.initializer._vertexTemplate = BuildVertexTemplate(scene, a, look.vertexRadius, model.popIn);
     auto& lineScaling = BuildLineScaling(scene, a);

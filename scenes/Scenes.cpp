@@ -38,9 +38,9 @@ void RegisterAssetTypes(eng::AssetDatabase& assets) {
     assets.RegisterType<Vorn::Analytics::SO_AllData>("SO_AllData");
 }
 
-void RegisterScenes(eng::World& world, eng::AssetDatabase& assets) {
+void RegisterScenes(eng::World& world, eng::AssetDatabase& assets, const PlayerView& view) {
     world.RegisterScene("Load", [&assets](eng::Scene& s) { BuildLoad(s, assets); });
-    world.RegisterScene("Main", [&assets](eng::Scene& s) { BuildMainScene(s, assets); });
+    world.RegisterScene("Main", [&assets, view](eng::Scene& s) { BuildMainScene(s, assets, view); });
 }
 
 } // namespace scenes

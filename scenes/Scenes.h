@@ -15,10 +15,23 @@ class SO_Input;
 
 namespace scenes {
 
+// The vertical field of view of a desk player's view, in degrees: wide
+// enough to see the model and the hands, narrow enough that the edges of
+// a monitor's picture are not stretched.
+inline constexpr float kDefaultFieldOfView = 65.0f;
+
+// How the player looks at the scenes: the main camera's vertical field of
+// view (degrees) and the width / height of the picture the start of a scene
+// is framed for.
+struct PlayerView {
+    float verticalFov = kDefaultFieldOfView;
+    float aspect = 1280.0f / 720.0f;
+};
+
 // Every asset kind the game's authored data may name.
 void RegisterAssetTypes(eng::AssetDatabase& assets);
-// Every scene, by name.
-void RegisterScenes(eng::World& world, eng::AssetDatabase& assets);
+// Every scene, by name; the scenes with a camera of their own give it `view`.
+void RegisterScenes(eng::World& world, eng::AssetDatabase& assets, const PlayerView& view = {});
 
 // The scene's one input reader (the object "Input"), through which all of
 // the scene reads the controllers. Every scene's set-up makes it with this

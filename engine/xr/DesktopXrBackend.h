@@ -33,6 +33,11 @@
 
 namespace eng {
 
+// Where a desk player's eyes are, metres above the tracking origin: the
+// window's emulated headset and the headless pictures both start there, so
+// a picture shows what a player sees.
+inline constexpr float kDesktopEyeHeight = 1.6f;
+
 struct DesktopXrControls {
     glm::vec3 move{0};                          // wished head motion: x right, y up, z forward, each -1..1
     bool sprint = false;                        // move several times faster
@@ -59,10 +64,10 @@ public:
     using Pointer = std::function<std::optional<DesktopPointTarget>(glm::vec3 origin, glm::vec3 direction)>;
 
     struct Settings {
-        float eyeHeight = 1.6f;    // metres above the tracking origin
-        float moveSpeed = 1.4f;    // metres a second
-        float sprintFactor = 3.0f; // moveSpeed multiplier while sprinting
-        float minReach = 0.15f;    // eye to active hand, metres
+        float eyeHeight = kDesktopEyeHeight; // metres above the tracking origin
+        float moveSpeed = 1.4f;              // metres a second
+        float sprintFactor = 3.0f;           // moveSpeed multiplier while sprinting
+        float minReach = 0.15f;              // eye to active hand, metres
         float maxReach = 3.0f;
         float startReach = 0.6f;
         float reachStepFactor = 1.1f; // reach multiplier per wheel notch
