@@ -33,7 +33,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kFixedFrame = 1.0f / 90.0f;
 constexpr int kMaxPictureSide = 16384;
-constexpr glm::vec3 kStandingEyes{0, 1.5f, 0};
+constexpr glm::vec3 kStandingEyes{0, eng::kDesktopEyeHeight, 0};
 constexpr glm::vec3 kLeftHandRest{-0.2f, -0.35f, 0.3f}; // from the eyes
 constexpr glm::vec3 kRightHandRest{0.2f, -0.35f, 0.3f};
 
@@ -44,11 +44,11 @@ double Milliseconds(Clock::duration d) { return std::chrono::duration<double, st
 // tried: a rig whose head holds the main camera and whose controllers follow
 // the emulated devices, and, when there is no sky either, a sky and a floor
 // grid to move about on.
-void AddStandIn(eng::World& world, eng::Scene& scene) {
+void AddStandIn(eng::World& world, eng::Scene& scene, float fieldOfView) {
     eng::GameObject& rig = scene.CreateObject("Desktop rig");
     eng::GameObject& head = rig.AddChild("Head");
     head.Add<eng::TrackedPoseDriver>(eng::XrNode::Head);
-    head.Add<eng::Camera>();
+    head.Add<eng::Camera>().fieldOfView = fieldOfView;
     for (eng::XrNode hand : {eng::XrNode::LeftHand, eng::XrNode::RightHand}) {
         eng::GameObject& o = rig.AddChild(hand == eng::XrNode::LeftHand ? "Left controller" : "Right controller");
         o.Add<eng::TrackedPoseDriver>(hand);
@@ -228,8 +228,8 @@ int RunWindowed(Game& game, const Options& options) {
     eng::DesktopXrBackend& backend = *ownedBackend;
     world.SetInputBackend(std::move(ownedBackend));
     backend.SetPointer(MakeDesktopPointer(world, 1u << scenes::kPuzzleLayer));
-    const std::uint64_t rigToken = world.SubscribeSceneLoaded([&world](eng::Scene& scene, eng::LoadMode) {
-        if (!eng::FindMainCamera(world)) AddStandIn(world, scene);
+    const std::uint64_t rigToken = world.SubscribeSceneLoaded([&world, &options](eng::Scene& scene, eng::LoadMode) {
+        if (!eng::FindMainCamera(world)) AddStandIn(world, scene, options.fov);
     });
     world.LoadScene(options.scene);
 
@@ -258,7 +258,7 @@ int RunWindowed(Game& game, const Options& options) {
         int width = 0, height = 0;
         context->DrawableSize(width, height);
         const eng::Camera* camera = eng::FindMainCamera(world);
-        backend.SetView(camera ? camera->fieldOfView : 90.0f, height > 0 ? float(width) / float(height) : 1.0f);
+        backend.SetView(camera ? camera->fieldOfView : options.fov, height > 0 ? float(width) / float(height) : 1.0f);
         const eng::DesktopXrControls controls = input.TakeControls(dt);
         backend.Advance(controls, dt);
         world.Step(dt);
@@ -318,6 +318,16 @@ int RunScreenshot(Game& game, const Options& options) {
         return 1;
     }
 
+    PlayToPicture(game, options);
+    eng::World& world = game.World();
+    renderer.Render(world, options.width, options.height);
+    if (!renderer.WritePng(options.screenshot)) return 1;
+    std::printf("wrote %s (%d x %d) of scene %s after %d frames\n", options.screenshot.c_str(), options.width,
+                options.height, options.scene.c_str(), int(world.GetClock().FrameCount()));
+    return 0;
+}
+
+void PlayToPicture(Game& game, const Options& options) {
     eng::World& world = game.World();
     // The player stands: devices of a headless run that nobody has placed
     // start at eye height and at rest in front of the body, not on the floor.
@@ -335,12 +345,6 @@ int RunScreenshot(Game& game, const Options& options) {
     // At least one frame: the scene is built at the start of the first.
     const int frames = std::max(1, int(std::lround(options.seconds / double(kFixedFrame))));
     for (int i = 0; i < frames && !world.QuitRequested(); ++i) world.Step(kFixedFrame);
-
-    renderer.Render(world, options.width, options.height);
-    if (!renderer.WritePng(options.screenshot)) return 1;
-    std::printf("wrote %s (%d x %d) of scene %s after %d frames\n", options.screenshot.c_str(), options.width,
-                options.height, options.scene.c_str(), int(world.GetClock().FrameCount()));
-    return 0;
 }
 
 } // namespace app

@@ -17,6 +17,11 @@ int RunWindowed(Game& game, const Options& options);
 // Plays `options.seconds` of fixed-step frames headless, renders the
 // player's view offscreen and writes it to `options.screenshot` as a PNG.
 int RunScreenshot(Game& game, const Options& options);
+// What RunScreenshot does before it renders: devices of a headless run that
+// nobody has placed go to a standing player's eye height and rest pose, the
+// scene loads and `options.seconds` (at least one frame) of fixed frames
+// play. The player's view is then the main camera's.
+void PlayToPicture(Game& game, const Options& options);
 // Headless: the scripted player solves the loaded puzzle; prints one line per
 // completed face and a summary. 0 when the puzzle was completed in time.
 int RunAutoplay(Game& game, const Options& options);
