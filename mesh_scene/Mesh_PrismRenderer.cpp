@@ -1,25 +1,29 @@
 #include "mesh_scene/Mesh_PrismRenderer.h"
 
-#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
-#include "mesh_scene/Mesh_PrismFacing.h"
 
-#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
 
 #include <algorithm>
 #include <cmath>
 
 namespace Vorn::MeshScene {
+namespace {
+
+void SetFacing(eng::GameObject* object, eng::MeshFacing facing) {
+    if (object)
+        for (eng::MeshRenderer* r : object->GetAllInChildren<eng::MeshRenderer>(true)) r->facing = facing;
+}
+
+} // namespace
 
 void Mesh_PrismRenderer::OnCreate() {
-    // The scene usually sets the camera on the line template; finding it is
-    // the fallback (a walk over the scene).
-    if (!_camera)
-        if (eng::Camera* camera = GetWorld().FindObjectOfType<eng::Camera>()) _camera = camera->Owner();
+    SetFacing(_prismChildObject.get(), eng::MeshFacing::AboutZ);
+    SetFacing(_startQuadObject.get(), eng::MeshFacing::ToCamera);
+    SetFacing(_endQuadObject.get(), eng::MeshFacing::ToCamera);
 }
 
 void Mesh_PrismRenderer::SetPoints(glm::vec3 start, glm::vec3 end) {
-    MarkMoved();
     const float length = glm::distance(start, end);
     if (eng::GameObject* pivot = _prismObject.get()) {
         pivot->SetPosition(start);
@@ -33,45 +37,13 @@ void Mesh_PrismRenderer::SetPoints(glm::vec3 start, glm::vec3 end) {
 
 void Mesh_PrismRenderer::SetWidth(float width) {
     if (_isShrinking) return;
-    MarkMoved();
     if (eng::GameObject* pivot = _prismObject.get()) pivot->SetLocalScale({width, width, pivot->LocalScale().z});
     if (eng::GameObject* cap = _startQuadObject.get()) cap->SetLocalScale(glm::vec3(width * 0.8f));
     if (eng::GameObject* cap = _endQuadObject.get()) cap->SetLocalScale(glm::vec3(width * 0.8f));
     _currentWidth = width;
 }
 
-void Mesh_PrismRenderer::OnEnable() {
-    m_facing = _prismFacing;
-    if (Mesh_PrismFacing* facing = m_facing.get()) facing->Add(*this);
-}
-
-void Mesh_PrismRenderer::OnDisable() {
-    if (Mesh_PrismFacing* facing = m_facing.get()) facing->Remove(*this);
-    m_facing.Reset();
-}
-
-void Mesh_PrismRenderer::MarkMoved() {
-    if (m_moved) return;
-    m_moved = true;
-    if (Mesh_PrismFacing* facing = m_facing.get()) facing->Moved(*this);
-}
-
-void Mesh_PrismRenderer::FaceCamera() {
-    eng::GameObject* camera = _camera.get();
-    if (!camera) return;
-    const glm::vec3 eye = camera->Position();
-    if (eng::GameObject* cap = _startQuadObject.get()) cap->LookAt(eye);
-    if (eng::GameObject* cap = _endQuadObject.get()) cap->LookAt(eye);
-    eng::GameObject* pivot = _prismObject.get();
-    eng::GameObject* child = _prismChildObject.get();
-    if (!pivot || !child) return;
-    const glm::vec3 d = glm::inverse(pivot->Rotation()) * (eye - child->Position());
-    const float angle = std::atan2(d.y, d.x) * 57.29578f;
-    child->SetLocalRotation(glm::angleAxis(glm::radians(angle), glm::vec3(0, 0, 1)));
-}
-
 void Mesh_PrismRenderer::ShrinkLine(float state) {
-    MarkMoved();
     if (eng::Collider* collider = _prismCollider.get()) {
         eng::Destroy(*collider);
         _prismCollider.Reset();
@@ -90,6 +62,32 @@ void Mesh_PrismRenderer::ShrinkLine(float state) {
     if (startCap) startCap->SetLocalScale(glm::vec3(w * 0.8f));
     if (endCap) endCap->SetLocalScale(glm::vec3(w * 0.8f));
     _currentWidth = w;
+}
+
+void Mesh_PrismRenderer::JoinShrinkGroup(const std::shared_ptr<const eng::ShrinkGroup>& group) {
+    if (eng::Collider* collider = _prismCollider.get()) {
+        eng::Destroy(*collider);
+        _prismCollider.Reset();
+    }
+    _isShrinking = true;
+    // Every part shrinks towards the line's start: the pivot and the start
+    // cap sit there; the end cap's anchor is the start in its own space.
+    glm::vec3 start{0};
+    if (eng::GameObject* cap = _startQuadObject.get())
+        start = cap->Position();
+    else if (eng::GameObject* pivot = _prismObject.get())
+        start = pivot->Position();
+    for (eng::GameObject* part : {_prismObject.get(), _startQuadObject.get(), _endQuadObject.get()}) {
+        if (!part) continue;
+        for (eng::MeshRenderer* r : part->GetAllInChildren<eng::MeshRenderer>(true)) {
+            r->shrink = group;
+            const glm::mat4& m = r->Owner().LocalToWorld();
+            // A part squashed flat has no inverse: it shrinks about itself.
+            r->shrinkAnchor = std::abs(glm::determinant(glm::mat3(m))) > 1e-30f
+                                  ? glm::vec3(glm::affineInverse(m) * glm::vec4(start, 1))
+                                  : glm::vec3(0);
+        }
+    }
 }
 
 eng::Routine Mesh_PrismRenderer::DeleteLineLerp() {

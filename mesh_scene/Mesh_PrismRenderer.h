@@ -1,16 +1,22 @@
 #pragma once
 // Draws one line as a thin prism between two points, with a camera-facing
-// cap at each end; turns the prism towards the viewer late in every frame
-// and shrinks it away when the line goes.
+// cap at each end, and shrinks it away when the line goes.
 //
 // The prism geometry spans one unit along its pivot's local z axis; the pivot
 // sits at the start, looks at the end and has local scale (width, width,
-// -length). Caps are 0.8 of the line's width.
+// -length). Caps are 0.8 of the line's width. Turning to the viewer is the
+// GPU's: when created, the prism's renderer is set to turn about the line's
+// axis and the caps' renderers to face the camera (eng::MeshFacing), so the
+// line's transforms hold only its ends and width and a moving head costs
+// nothing here.
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Collider.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
 #include <glm/vec3.hpp>
+
+#include <memory>
 
 namespace Vorn::MeshScene {
 
@@ -25,9 +31,8 @@ public:
     eng::Ref<eng::Collider> _prismCollider;
     float _currentWidth = 0;
     bool _isShrinking = false;
+    // Kept for scene wiring; facing needs neither (see Mesh_PrismFacing.h).
     eng::Ref<eng::GameObject> _camera;
-    // The scene's one prism facing, which the line joins while enabled; with
-    // none the line is faced only when FaceCamera is called.
     eng::Ref<Mesh_PrismFacing> _prismFacing;
 
     void SetPoints(glm::vec3 start, glm::vec3 end);
@@ -38,21 +43,13 @@ public:
     // Shrinks the line over 0.05 s, then destroys its whole object.
     eng::Routine DeleteLineLerp();
 
-    // Turns the caps to the camera and the prism about its axis so that the
-    // same side always faces the viewer. Runs late in every frame (through
-    // Mesh_PrismFacing, which skips lines whose result cannot have changed).
-    void FaceCamera();
+    // Hands the line's drawing to `group`: from now on it is drawn scaled by
+    // the group's factor towards its start (the end cap moving to it), its
+    // touch volume is gone and its width no longer changes. Its transforms
+    // stay as they are.
+    void JoinShrinkGroup(const std::shared_ptr<const eng::ShrinkGroup>& group);
 
     void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    friend class Mesh_PrismFacing;
-    void MarkMoved();
-    eng::Ref<Mesh_PrismFacing> m_facing; // the one joined, while joined
-    std::size_t m_facingSlot = 0;
-    bool m_moved = true;
 };
 
 } // namespace Vorn::MeshScene

@@ -10,20 +10,25 @@
 
 namespace Vorn::MeshScene {
 
-void Mesh_ShrinkLines::OnPuzzleComplete() { m_running = StartRoutine(Shrink()); }
+void Mesh_ShrinkLines::OnPuzzleComplete() {
+    StopRoutine(m_running);
+    m_running = StartRoutine(Shrink());
+}
 
 void Mesh_ShrinkLines::OnPuzzleReset() { StopRoutine(m_running); }
 
 eng::Routine Mesh_ShrinkLines::Shrink() {
+    // A fresh group each time: lines of an earlier shrink keep theirs.
+    m_group = std::make_shared<eng::ShrinkGroup>();
+    if (_meshState)
+        for (const auto& l : _meshState->Lines.ToVector())
+            if (Mesh_Line* line = l.get())
+                if (Mesh_PrismRenderer* prism = line->_prismRenderer.get()) prism->JoinShrinkGroup(m_group);
     float elapsed = 0;
     while (elapsed <= _shrinkLinesTime) {
         elapsed += GetWorld().GetClock().DeltaTime();
         const float t = _shrinkLinesTime > 0 ? elapsed / _shrinkLinesTime : 1.0f;
-        const float state = std::clamp(1.0f - t * t, 0.0f, 1.0f);
-        if (_meshState)
-            for (const auto& l : _meshState->Lines.ToVector())
-                if (Mesh_Line* line = l.get())
-                    if (Mesh_PrismRenderer* prism = line->_prismRenderer.get()) prism->ShrinkLine(state);
+        m_group->factor = std::clamp(1.0f - t * t, 0.0f, 1.0f);
         co_await eng::NextFrame();
     }
     if (!_meshState) co_return;

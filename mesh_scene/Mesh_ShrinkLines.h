@@ -2,7 +2,14 @@
 // Once the puzzle is complete: shrinks every line away over
 // `_shrinkLinesTime`, then destroys every line and vertex. Answers the
 // puzzle's complete and reset events.
+//
+// The lines join one eng::ShrinkGroup when the shrink starts (their touch
+// volumes go then); each frame after that sets only the group's factor,
+// 1 - t^2 of the elapsed share t, which the GPU applies to every line.
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Component.h"
+
+#include <memory>
 
 namespace Vorn::MeshScene {
 
@@ -17,10 +24,13 @@ public:
     // A puzzle reset rebuilds everything; a shrink still running would
     // destroy the new puzzle's lines and vertices, so the reset stops it.
     void OnPuzzleReset();
+    // The factor the lines are drawn at; 1 when no shrink has started.
+    float Factor() const { return m_group ? m_group->factor : 1.0f; }
 
 private:
     eng::Routine Shrink();
     eng::RoutineHandle m_running;
+    std::shared_ptr<eng::ShrinkGroup> m_group;
 };
 
 } // namespace Vorn::MeshScene

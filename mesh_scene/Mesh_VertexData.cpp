@@ -7,6 +7,8 @@
 #include "mesh_scene/SO_MeshState.h"
 #include "mesh_scene/SO_VertexAnimationSettings.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <string>
 
@@ -72,7 +74,22 @@ void Mesh_VertexData::RemoveConnection(int id) {
 }
 
 void Mesh_VertexData::OnCreate() {
-    if (eng::GameObject* label = _textObject.get()) _textMesh = label->Get<eng::TextMesh>();
+    eng::GameObject* label = _textObject.get();
+    if (!label) return;
+    _textMesh = label->Get<eng::TextMesh>();
+    eng::TextMesh* text = _textMesh.get();
+    if (!text || text->billboard) return;
+    // The number is read from any side: it turns to the eye from the middle
+    // of the sphere, out to where it was set in front of it, never smaller
+    // than kLabelCapPixels on screen, white on a dark disc so that it stands
+    // out on the white sphere and on every sky.
+    const float scale = label->LocalScale().x;
+    text->billboard = true;
+    text->towardsCamera = scale > 0 ? glm::length(label->LocalPosition()) / scale : 0.0f;
+    text->minCapPixels = kLabelCapPixels;
+    text->color = kLabelColor;
+    text->backing = kLabelBacking;
+    label->SetLocalPosition(glm::vec3(0));
 }
 
 void Mesh_VertexData::OnStart() {

@@ -15,6 +15,7 @@
 #include "engine/scene/Material.h"
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class Mesh_VertexData final : public eng::Component {
 public:
     eng::Ref<eng::GameObject> _sphereObject;
     eng::Ref<eng::GameObject> _textObject;
+    // How the number is drawn (set up when the vertex is created).
+    static constexpr float kLabelCapPixels = 14;
+    static constexpr glm::vec4 kLabelColor{0.98f, 0.98f, 1.0f, 1};
+    static constexpr glm::vec4 kLabelBacking{0.07f, 0.08f, 0.14f, 1};
     eng::AudioMixerGroup* _keySoundMixerGroup = nullptr;
     eng::MaterialPtr _vertexMaterial;
     eng::MaterialPtr _blinkingVertexMaterial;

@@ -4,6 +4,7 @@
 #include "blackboard/ValueVariables.h"
 #include "engine/mesh/MeshGenerators.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "mesh_scene/Mesh_ControllerConnectionHandler.h"
 #include "mesh_scene/Mesh_Line.h"
 #include "mesh_scene/Mesh_PrismRenderer.h"
@@ -72,7 +73,7 @@ TEST(ConnectionHandler, DrawOneLineByReleasingOnAnotherVertex) {
     EXPECT_FALSE(s.right->_lineRend->visible);
 }
 
-TEST(ConnectionHandler, ADrawnLineFollowsTheScaleGestureAndTurnsItsCapsToTheHead) {
+TEST(ConnectionHandler, ADrawnLineFollowsTheScaleGestureAndLeavesFacingTheHeadToTheGpu) {
     Scene s(eng::MakeCube());
     const int a = 0, b = s.state->Vertexes[0]->VertexConnections[0];
     s.Move(s.At(a));
@@ -92,11 +93,19 @@ TEST(ConnectionHandler, ADrawnLineFollowsTheScaleGestureAndTurnsItsCapsToTheHead
     s.t.Frame(3);
     EXPECT_FLOAT_EQ(prism._currentWidth, 2 * width) << "both grips held: the line follows the player's scale";
 
-    const glm::vec3 eye{0.4f, 1.7f, -0.2f};
-    s.t.xr->SetPose(XrNode::Head, {eye, {1, 0, 0, 0}});
-    s.t.Frame();
+    // Turning to the head is left to the GPU: the caps are drawn as
+    // billboards, the prism about its axis, and a head move changes nothing
+    // in the line's transforms.
     const eng::GameObject& cap = *prism._startQuadObject;
-    EXPECT_GT(glm::dot(cap.Forward(), glm::normalize(eye - cap.Position())), 0.999f) << "the cap faces the moved head";
+    EXPECT_EQ(cap.Get<eng::MeshRenderer>()->facing, eng::MeshFacing::ToCamera);
+    EXPECT_EQ(prism._endQuadObject->Get<eng::MeshRenderer>()->facing, eng::MeshFacing::ToCamera);
+    EXPECT_EQ(prism._prismChildObject->GetInChildren<eng::MeshRenderer>()->facing, eng::MeshFacing::AboutZ);
+    const glm::mat4 capBefore = cap.LocalToWorld();
+    const glm::mat4 prismBefore = prism._prismChildObject->LocalToWorld();
+    s.t.xr->SetPose(XrNode::Head, {{0.4f, 1.7f, -0.2f}, {1, 0, 0, 0}});
+    s.t.Frame();
+    EXPECT_EQ(cap.LocalToWorld(), capBefore);
+    EXPECT_EQ(prism._prismChildObject->LocalToWorld(), prismBefore);
 }
 
 TEST(ConnectionHandler, AStreakThroughVerticesDrawsAChain) {

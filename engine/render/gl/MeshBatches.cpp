@@ -18,7 +18,7 @@ std::size_t MeshBatchBuilder::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<const void*>()(k.mesh);
     h = h * 31 + std::hash<const void*>()(k.shader);
     h = h * 31 + std::hash<const void*>()(k.material);
-    return h * 8 + k.flags;
+    return (h * 8 + k.flags) * 3 + std::size_t(k.facing);
 }
 
 void MeshBatchBuilder::Clear() {
@@ -56,7 +56,8 @@ MeshBatchBuilder::MeshInfo& MeshBatchBuilder::Info(const MeshPtr& mesh) {
 }
 
 void MeshBatchBuilder::Add(const MeshPtr& mesh, std::uint8_t flags, const glm::mat4& model, glm::vec4 linearColor,
-                           const ShaderDeclaration& shader, const Material* material, glm::vec3 eye) {
+                           const ShaderDeclaration& shader, const Material* material, glm::vec3 eye, MeshFacing facing,
+                           glm::vec4 shrink) {
     if (!mesh || mesh->indices.empty()) return;
     // Renderers sharing a mesh come in runs: remember the last lookups.
     if (mesh.get() != m_lastMesh) {
@@ -66,7 +67,7 @@ void MeshBatchBuilder::Add(const MeshPtr& mesh, std::uint8_t flags, const glm::m
     if (m_lastInfo->indexCount == 0) return;
     if (glm::determinant(glm::mat3(model)) < 0) flags |= kMirrored;
     if (linearColor.a < 0.999f) flags |= kBlended;
-    const Key key{mesh.get(), &shader, shader.ReadsUniforms() ? material : nullptr, flags};
+    const Key key{mesh.get(), &shader, shader.ReadsUniforms() ? material : nullptr, flags, facing};
     if (!(key == m_lastKey) || m_batches.empty()) {
         auto [it, added] = m_batchIndex.try_emplace(key, m_batches.size());
         if (added) {
@@ -75,6 +76,7 @@ void MeshBatchBuilder::Add(const MeshPtr& mesh, std::uint8_t flags, const glm::m
             b.shader = key.shader;
             b.material = key.material;
             b.flags = flags;
+            b.facing = facing;
             b.indexCount = m_lastInfo->indexCount;
             if (!m_spareLists.empty()) {
                 b.instances = std::move(m_spareLists.back());
@@ -85,7 +87,7 @@ void MeshBatchBuilder::Add(const MeshPtr& mesh, std::uint8_t flags, const glm::m
         m_lastBatch = it->second;
     }
     MeshBatch& b = m_batches[m_lastBatch];
-    b.instances.push_back({model, linearColor});
+    b.instances.push_back({model, linearColor, shrink});
     if (flags & kBlended) b.farthest = std::max(b.farthest, glm::distance(glm::vec3(model[3]), eye));
 }
 
@@ -104,7 +106,8 @@ void MeshBatchBuilder::Finish(const CameraView& view, bool merge) {
                 return glm::distance(glm::vec3(x.model[3]), view.position) >
                        glm::distance(glm::vec3(y.model[3]), view.position);
             });
-        b.merged = merge && b.mesh->positions.size() <= kMergeVertexLimit && b.instances.size() >= kMergeMinInstances;
+        b.merged = merge && b.facing == MeshFacing::Fixed && b.mesh->positions.size() <= kMergeVertexLimit &&
+                   b.instances.size() >= kMergeMinInstances;
         if (!b.merged) {
             b.first = m_instances.size();
             m_instances.insert(m_instances.end(), b.instances.begin(), b.instances.end());
@@ -150,8 +153,11 @@ void MeshBatchBuilder::Merge(MeshBatch& b, const MeshInfo& info, const CameraVie
         }
         const auto drawnVertices = std::uint32_t(drawn->positions.size());
         const auto base = std::uint32_t(m_mergedVertices.size() - b.baseVertex);
+        const glm::vec3 anchor(instance.shrink);
+        const float factor = instance.shrink.w;
         for (const glm::vec3& p : drawn->positions)
-            m_mergedVertices.push_back({glm::vec3(instance.model * glm::vec4(p, 1)), instance.color});
+            m_mergedVertices.push_back(
+                {anchor + (glm::vec3(instance.model * glm::vec4(p, 1)) - anchor) * factor, instance.color});
         const MergedVertex* v = m_mergedVertices.data() + b.baseVertex;
         for (std::size_t i = 0; i < drawnIndices; i += 3) {
             const std::uint32_t ia = base + std::min(drawn->indices[i], drawnVertices - 1);

@@ -3,8 +3,10 @@
 // each, and the instance and merged-vertex arrays the mesh passes upload.
 // Plain data in, plain arrays out; nothing here needs a GL context.
 //
-// A batch is one mesh with one shader and one set of flags (mirrored, two-
-// sided, blended) and, when its shader reads uniforms, one material. Finish
+// A batch is one mesh with one shader, one facing and one set of flags
+// (mirrored, two-sided, blended) and, when its shader reads uniforms, one
+// material. Batches that turn to the camera are always instanced: the
+// vertex stage turns them, so their instances do not change with the eye. Finish
 // orders the batches (opaque ones first, blended ones far to near with their
 // instances far to near too) and lays them out: an instanced batch's
 // instances in Instances() from `first`; a merged batch (small meshes on two
@@ -13,6 +15,7 @@
 // drawn from a mesh with a quarter of the triangles (SimplifyMesh).
 #include "engine/mesh/Mesh.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ShaderRegistry.h"
 
 #include <glm/mat4x4.hpp>
@@ -31,7 +34,8 @@ enum MeshBatchFlag : std::uint8_t { kMirrored = 1, kTwoSided = 2, kBlended = 4 }
 
 struct MeshInstance {
     glm::mat4 model;
-    glm::vec4 color; // linear
+    glm::vec4 color;              // linear
+    glm::vec4 shrink{0, 0, 0, 1}; // world anchor (xyz) and factor (w)
 };
 
 struct MergedVertex {
@@ -44,6 +48,7 @@ struct MeshBatch {
     const ShaderDeclaration* shader = nullptr;
     const Material* material = nullptr; // the uniforms' source; null when the shader reads none
     std::uint8_t flags = 0;
+    MeshFacing facing = MeshFacing::Fixed;
     std::vector<MeshInstance> instances;
     float farthest = 0; // blended: eye distance of the farthest instance
     bool merged = false;
@@ -69,8 +74,10 @@ public:
     // One instance of `mesh`. A mesh without triangles is skipped; one with
     // indices past its vertices too, reported once. `material` is kept only
     // when `shader` reads uniforms.
+    // `shrink` is the instance's world anchor and factor (see ShrinkGroup).
     void Add(const MeshPtr& mesh, std::uint8_t flags, const glm::mat4& model, glm::vec4 linearColor,
-             const ShaderDeclaration& shader, const Material* material, glm::vec3 eye);
+             const ShaderDeclaration& shader, const Material* material, glm::vec3 eye,
+             MeshFacing facing = MeshFacing::Fixed, glm::vec4 shrink = {0, 0, 0, 1});
     void Finish(const CameraView& view, bool merge);
 
     const std::vector<MeshBatch>& Batches() const { return m_batches; }
@@ -96,6 +103,7 @@ private:
         const ShaderDeclaration* shader;
         const Material* material;
         std::uint8_t flags;
+        MeshFacing facing;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

@@ -22,7 +22,7 @@ const GpuMeshes::Entry& GpuMeshes::Upload(const MeshPtr& mesh, RenderStats& stat
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        for (GLuint a = 1; a <= 5; ++a) {
+        for (GLuint a = 1; a <= 6; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -145,6 +145,7 @@ void MeshPass::Draw(Frame& frame, const MeshBatchBuilder& batches, bool blended,
             ShaderPrograms::SetProperties(*program, b.material);
             currentMaterial = b.material;
         }
+        glUniform1i(program->facing, b.merged ? 0 : int(b.facing));
         if (b.flags & kTwoSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -163,6 +164,7 @@ void MeshPass::Draw(Frame& frame, const MeshBatchBuilder& batches, bool blended,
             glVertexAttrib4f(2, 0, 1, 0, 0);
             glVertexAttrib4f(3, 0, 0, 1, 0);
             glVertexAttrib4f(4, 0, 0, 0, 1);
+            glVertexAttrib4f(6, 0, 0, 0, 1); // shrinking is in the merged positions
             glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                                      reinterpret_cast<void*>(b.first * sizeof(std::uint32_t)), GLint(b.baseVertex));
         } else {
@@ -176,6 +178,8 @@ void MeshPass::Draw(Frame& frame, const MeshBatchBuilder& batches, bool blended,
                                       reinterpret_cast<void*>(at + column * sizeof(glm::vec4)));
             glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                                   reinterpret_cast<void*>(at + offsetof(MeshInstance, color)));
+            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+                                  reinterpret_cast<void*>(at + offsetof(MeshInstance, shrink)));
             glDrawElementsInstanced(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT, nullptr,
                                     GLsizei(b.instances.size()));
         }

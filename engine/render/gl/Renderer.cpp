@@ -135,6 +135,7 @@ struct Renderer::Impl {
 
     Scenery scenery;
     std::vector<FontAtlas::Quad> quads;
+    std::vector<StreamVertex> discs;
     std::vector<OverlayText> overlayTexts;
     RenderStats stats;
     CameraView lastView;
@@ -263,7 +264,11 @@ void Renderer::Impl::BuildMeshes(glm::vec3 eye) {
             twoSided = lastMaterial->HasFloat("_Cull") && lastMaterial->GetFloat("_Cull") == 0;
         }
         const std::uint8_t flags = r.twoSided || twoSided ? kTwoSided : 0;
-        meshBatches.Add(filter->mesh, flags, o.LocalToWorld(), color, *shader, lastMaterial, eye);
+        const glm::mat4& model = o.LocalToWorld();
+        glm::vec4 shrink{0, 0, 0, 1};
+        if (r.shrink)
+            shrink = glm::vec4(glm::vec3(model * glm::vec4(r.shrinkAnchor, 1)), std::max(r.shrink->factor, 0.0f));
+        meshBatches.Add(filter->mesh, flags, model, color, *shader, lastMaterial, eye, r.facing, shrink);
     }
     meshBatches.Finish(lastView, merge);
 }
@@ -280,20 +285,37 @@ void Renderer::Impl::DrawLines(Frame& f) {
     gl->lines.Draw(f, gl->streamProgram, {0, out.size()}, StreamProgram::kSolid);
 }
 
+// Backing discs first, then every text over them.
 void Renderer::Impl::DrawTexts(Frame& f) {
     std::vector<StreamVertex>& out = gl->texts.Vertices();
     out.clear();
+    discs.clear();
     if (font.IsLoaded())
         for (const TextMesh* t : scenery.texts) {
             if (t->text.empty()) continue;
             quads.clear();
             font.Layout(t->text, FontAtlas::Anchor::Centre, quads);
-            const glm::mat4 m = glm::scale(t->Owner().LocalToWorld(), glm::vec3(t->characterSize));
-            stats.glyphs += AppendGlyphs(out, quads, m, FastSrgbToLinear(t->color));
+            const glm::mat4& toWorld = t->Owner().LocalToWorld();
+            if (t->billboard) {
+                const float scale = glm::length(glm::vec3(toWorld[0]));
+                stats.glyphs += AppendBillboardGlyphs(
+                    out, discs, quads, glm::vec3(toWorld[3]), t->characterSize * scale, t->towardsCamera * scale,
+                    t->minCapPixels, FastSrgbToLinear(t->color), FastSrgbToLinear(t->backing));
+            } else {
+                stats.glyphs += AppendGlyphs(out, quads, glm::scale(toWorld, glm::vec3(t->characterSize)),
+                                             FastSrgbToLinear(t->color));
+            }
         }
+    const StreamRange text{discs.size(), out.size()};
+    out.insert(out.begin(), discs.begin(), discs.end());
     if (!gl->texts.Upload(gl->streamProgram, f.viewProjection, gl->fontTexture)) return;
+    gl->streamProgram.UseView(f.view);
     BlendOverMeshes();
-    gl->texts.Draw(f, gl->streamProgram, {0, out.size()}, StreamProgram::kText);
+    // The discs hide the labels behind them, so they write depth.
+    glDepthMask(GL_TRUE);
+    gl->texts.Draw(f, gl->streamProgram, {0, discs.size()}, StreamProgram::kDisc);
+    glDepthMask(GL_FALSE);
+    gl->texts.Draw(f, gl->streamProgram, text, StreamProgram::kText);
 }
 
 // Blended particles, then additive ones over them.
@@ -362,6 +384,7 @@ bool Renderer::Impl::Init(const RendererSettings& s) {
                           rendererName.find("softpipe") != std::string::npos ||
                           rendererName.find("SwiftShader") != std::string::npos;
     merge = s.batching == MeshBatching::Merged || (s.batching == MeshBatching::Auto && software);
+    if (settings.samples == RendererSettings::kAutoSamples) settings.samples = software ? 0 : 4;
     LoadFont(s);
     UploadFont();
 
@@ -495,6 +518,7 @@ int Renderer::Width() const { return m->gl ? m->gl->target.Width() : 0; }
 int Renderer::Height() const { return m->gl ? m->gl->target.Height() : 0; }
 const RenderStats& Renderer::Stats() const { return m->stats; }
 const CameraView& Renderer::LastView() const { return m->lastView; }
+int Renderer::Samples() const { return m->settings.samples; }
 const FontAtlas& Renderer::Font() const { return m->font; }
 
 } // namespace eng

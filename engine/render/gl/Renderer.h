@@ -75,7 +75,10 @@ enum class MeshBatching {
 };
 
 struct RendererSettings {
-    int samples = 4;            // multisampling; 0 or 1 for none
+    // Multisampling: 0 or 1 for none; kAutoSamples for 4 on GPUs and none on
+    // software rasterizers (llvmpipe), where 4x costs about twice the frame.
+    static constexpr int kAutoSamples = -1;
+    int samples = kAutoSamples;
     std::filesystem::path font; // empty: FontAtlas::FindDefault()
     MeshBatching batching = MeshBatching::Auto;
     // Used when `font` cannot be read or is damaged; empty for none. Without
@@ -149,6 +152,8 @@ public:
     const RenderStats& Stats() const;
     // The view the last picture was taken from.
     const CameraView& LastView() const;
+    // The multisampling in use (kAutoSamples resolved at Init).
+    int Samples() const;
     const FontAtlas& Font() const;
 
 private:

@@ -8,6 +8,10 @@
 namespace eng {
 namespace {
 
+// The instance's model matrix places the mesh; uFacing turns it first: 1
+// about its local Z axis so that local +X points as nearly at the eye as the
+// axis allows, 2 as a billboard (local +Z at the eye, +Y up). aShrink then
+// scales the placed vertex about a world anchor.
 constexpr char kMeshVertex[] = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aModel0;
@@ -15,14 +19,39 @@ layout(location = 2) in vec4 aModel1;
 layout(location = 3) in vec4 aModel2;
 layout(location = 4) in vec4 aModel3;
 layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec4 aShrink;
 uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform int uFacing;
 out vec3 vWorld;
 out vec4 vColor;
 void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
+    vec3 p = aPosition;
+    vec3 world;
+    if (uFacing == 2) {
+        vec3 f = uEye - aModel3.xyz;
+        float fl = length(f);
+        f = fl > 1e-6 ? f / fl : vec3(0.0, 0.0, 1.0);
+        vec3 up = abs(f.y) > 0.9999 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0);
+        vec3 right = normalize(cross(up, f));
+        vec3 u = cross(f, right);
+        world = aModel3.xyz + right * (p.x * length(aModel0.xyz)) + u * (p.y * length(aModel1.xyz)) +
+                f * (p.z * length(aModel2.xyz));
+    } else {
+        if (uFacing == 1) {
+            vec3 e = uEye - aModel3.xyz;
+            vec2 d = vec2(dot(aModel0.xyz, e) / max(length(aModel0.xyz), 1e-20),
+                          dot(aModel1.xyz, e) / max(length(aModel1.xyz), 1e-20));
+            float l = length(d);
+            vec2 cs = l > 1e-20 ? d / l : vec2(1.0, 0.0);
+            p.xy = vec2(cs.x * p.x - cs.y * p.y, cs.y * p.x + cs.x * p.y);
+        }
+        world = (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(p, 1.0)).xyz;
+    }
+    world = aShrink.xyz + (world - aShrink.xyz) * aShrink.w;
+    vWorld = world;
     vColor = aColor;
-    gl_Position = uViewProjection * world;
+    gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
@@ -96,6 +125,7 @@ const ShaderProgram* ShaderPrograms::Get(const ShaderDeclaration& shader) {
             p.eye = glGetUniformLocation(p.program, "uEye");
             p.light = glGetUniformLocation(p.program, "uLight");
             p.ambient = glGetUniformLocation(p.program, "uAmbient");
+            p.facing = glGetUniformLocation(p.program, "uFacing");
             for (const ShaderProperty& property : shader.properties)
                 p.properties.push_back(property.feed == ShaderProperty::Feed::Uniform
                                            ? glGetUniformLocation(p.program, property.name.c_str())

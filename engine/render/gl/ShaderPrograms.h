@@ -18,7 +18,7 @@ GLuint LinkProgram(const char* vertex, const char* fragment, const std::string& 
 struct ShaderProgram {
     const ShaderDeclaration* shader = nullptr; // what it was built from
     GLuint program = 0;
-    GLint viewProjection = -1, eye = -1, light = -1, ambient = -1;
+    GLint viewProjection = -1, eye = -1, light = -1, ambient = -1, facing = -1;
     std::vector<GLint> properties; // per declared property, -1 when not a uniform
 };
 

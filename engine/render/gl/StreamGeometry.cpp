@@ -61,6 +61,36 @@ int AppendGlyphs(std::vector<StreamVertex>& out, std::span<const FontAtlas::Quad
     return int(glyphs.size());
 }
 
+int AppendBillboardGlyphs(std::vector<StreamVertex>& out, std::vector<StreamVertex>& discs,
+                          std::span<const FontAtlas::Quad> glyphs, glm::vec3 centre, float capHeight,
+                          float towardsCamera, float minCapPixels, glm::vec4 color, glm::vec4 backing) {
+    if (glyphs.empty() || !(capHeight > 0)) return 0;
+    const float w = minCapPixels > 0 ? minCapPixels / capHeight : 0.0f;
+    auto quad = [&](std::vector<StreamVertex>& to, glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi,
+                    glm::vec4 c, float towards) {
+        auto v = [&](float x, float y, float u, float t) {
+            return StreamVertex{centre, {u, t}, c, {x * capHeight, y * capHeight, towards, w}};
+        };
+        const StreamVertex a = v(lo.x, lo.y, uvLo.x, uvLo.y), b = v(hi.x, lo.y, uvHi.x, uvLo.y),
+                           d = v(hi.x, hi.y, uvHi.x, uvHi.y), e = v(lo.x, hi.y, uvLo.x, uvHi.y);
+        to.insert(to.end(), {a, b, d, a, d, e});
+    };
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    for (const FontAtlas::Quad& q : glyphs) {
+        quad(out, q.min, q.max, q.uvMin, q.uvMax, color, towardsCamera);
+        lo = glm::min(lo, q.min);
+        hi = glm::max(hi, q.max);
+    }
+    if (backing.a > 0) {
+        // Round, about the block's middle, a little behind the characters
+        // so that they pass the depth test over it.
+        const glm::vec2 mid = (lo + hi) * 0.5f;
+        const float r = 0.5f * std::max(hi.x - lo.x, hi.y - lo.y) + 0.25f;
+        quad(discs, mid - r, mid + r, {0, 0}, {1, 1}, backing, towardsCamera - 0.05f * capHeight);
+    }
+    return int(glyphs.size());
+}
+
 void AppendBillboard(std::vector<StreamVertex>& out, glm::vec3 centre, float halfSize, glm::vec3 right, glm::vec3 up,
                      glm::vec4 color) {
     const glm::vec3 r = right * halfSize, u = up * halfSize;

@@ -17,9 +17,14 @@ namespace eng {
 struct OverlayText;
 
 struct StreamVertex {
-    glm::vec3 position;
+    glm::vec3 position; // a billboard's: its centre
     glm::vec2 uv;
     glm::vec4 color; // linear
+    // Billboards (w >= 0): xy the offset from the centre along the camera's
+    // right and up (world units), z how far the centre moves towards the eye,
+    // w the least height of the text's capital in pixels of a 720-row
+    // picture per world unit of its capital (0: no minimum). w < 0: none.
+    glm::vec4 billboard{0, 0, 0, -1};
 };
 
 // sRGB to linear for the many per-vertex colours of a frame, by table: within
@@ -40,6 +45,13 @@ int AppendLineStrip(std::vector<StreamVertex>& out, std::span<const glm::vec3> p
 // along its X, y along its Y. Returns the glyphs added.
 int AppendGlyphs(std::vector<StreamVertex>& out, std::span<const FontAtlas::Quad> glyphs, const glm::mat4& toWorld,
                  glm::vec4 linearColor);
+
+// A billboard text (see StreamVertex::billboard): its glyphs (FontAtlas
+// layout units) scaled by `capHeight` (world) about `centre`, and when
+// `backing` is visible a disc just behind them, added to `discs`.
+int AppendBillboardGlyphs(std::vector<StreamVertex>& glyphsOut, std::vector<StreamVertex>& discs,
+                          std::span<const FontAtlas::Quad> glyphs, glm::vec3 centre, float capHeight,
+                          float towardsCamera, float minCapPixels, glm::vec4 linearColor, glm::vec4 linearBacking);
 
 // A square of half-size `halfSize` about `centre` spanned by `right` and `up`.
 void AppendBillboard(std::vector<StreamVertex>& out, glm::vec3 centre, float halfSize, glm::vec3 right, glm::vec3 up,

@@ -14,17 +14,20 @@ namespace eng {
 
 class StreamProgram {
 public:
-    enum Mode { kSolid = 0, kRound = 1, kText = 2 };
+    enum Mode { kSolid = 0, kRound = 1, kText = 2, kDisc = 3 };
     ~StreamProgram() { Release(); }
     bool Init();
     void Release();
     // Binds the program with `viewProjection` and the glyph atlas.
     void Use(const glm::mat4& viewProjection, GLuint atlas) const;
     void SetMode(Mode mode) const { glUniform1i(m_mode, mode); }
+    // After Use: the view that billboards turn to.
+    void UseView(const CameraView& view) const;
 
 private:
     GLuint m_program = 0;
     GLint m_viewProjection = -1, m_mode = -1, m_atlas = -1;
+    GLint m_eye = -1, m_right = -1, m_up = -1, m_forward = -1, m_pixelsPerUnit = -1;
 };
 
 // A range of one pass's vertices drawn in one mode.
