@@ -13,6 +13,13 @@ namespace {
 // The share of the narrower half-angle of the view the bounds may take:
 // the rest is a margin around the model, so that no vertex sits on an edge.
 constexpr float kViewFill = 0.8f;
+
+// A position that is not a number would slip through every comparison.
+bool AllFinite(const std::vector<glm::vec3>& positions) {
+    return std::all_of(positions.begin(), positions.end(), [](const glm::vec3& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    });
+}
 } // namespace
 
 ModelBounds BoundsOf(const std::vector<glm::vec3>& positions) {
@@ -32,6 +39,7 @@ ModelBounds BoundsOf(const std::vector<glm::vec3>& positions) {
 
 PlaySpaceFit FitModelToPlaySpace(eng::Mesh& mesh, float size) {
     PlaySpaceFit fit;
+    if (!AllFinite(mesh.positions)) return fit;
     const ModelBounds bounds = BoundsOf(mesh.positions);
     fit.sizeBefore = fit.sizeAfter = bounds.largestSide;
     const float scale = size / bounds.largestSide;
@@ -45,7 +53,8 @@ PlaySpaceFit FitModelToPlaySpace(eng::Mesh& mesh, float size) {
 }
 
 glm::vec3 FramedModelPosition(const eng::Mesh& mesh, const FramingView& view, float padding) {
-    if (mesh.positions.empty()) return view.eye;
+    const glm::vec3 ahead = view.eye + glm::vec3(0, 0, 1);
+    if (mesh.positions.empty() || !AllFinite(mesh.positions)) return ahead;
     const ModelBounds bounds = BoundsOf(mesh.positions);
     const float halfVertical = glm::radians(std::clamp(view.verticalFovDegrees, 1.0f, 179.0f)) * 0.5f;
     const float aspect = view.aspect > 0 && std::isfinite(view.aspect) ? view.aspect : 1.0f;

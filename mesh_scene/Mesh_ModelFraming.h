@@ -38,7 +38,7 @@ struct PlaySpaceFit {
 };
 // Scales `mesh` about its origin so that the largest side of its bounding
 // box is `size` metres, whatever the units it was made in. A mesh with no
-// extent (empty, one point, or a non-finite position) is left as it is,
+// extent (empty, one point) or a non-finite position is left as it is,
 // with scale 1: there is nothing to size.
 PlaySpaceFit FitModelToPlaySpace(eng::Mesh& mesh, float size = kPlaySpaceModelSize);
 
@@ -54,7 +54,8 @@ struct FramingView {
 // local space) that puts the middle of the model's bounds at eye height
 // straight ahead, at the distance where the bounds, grown by `padding`
 // metres (a vertex sphere's radius, say), fill at most 80% of the narrower
-// half of the view. The eye's own position when the mesh has no position.
+// half of the view. A metre straight ahead when the mesh has no position
+// or a non-finite one.
 glm::vec3 FramedModelPosition(const eng::Mesh& mesh, const FramingView& view, float padding = 0);
 
 } // namespace Vorn::MeshScene

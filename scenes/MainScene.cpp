@@ -101,12 +101,23 @@ eng::MeshPtr ChosenMesh(const Menu::SO_SceneStarter* starter, const Menu::SO_Tut
     return starter->SceneObject ? starter->SceneObject->MeshObject : nullptr;
 }
 
+// Every shape the model object will hold from where it starts: a tutorial
+// changes shape in place, so it is framed for all of its shapes at once.
+eng::Mesh FramedShapes(const Menu::SO_SceneStarter* starter, const Menu::SO_TutorialSettings* tutorial,
+                       const eng::Mesh& chosen) {
+    if (!starter || !starter->IsTutorial || !tutorial) return chosen;
+    eng::Mesh all;
+    for (const eng::MeshPtr& shape : tutorial->TutorialMeshes)
+        if (shape) all.positions.insert(all.positions.end(), shape->positions.begin(), shape->positions.end());
+    return all;
+}
+
 Look ChosenLook(const PuzzleAssets& a, const PlayerView& view) {
     Look look;
     if (const eng::MeshPtr chosen = ChosenMesh(a.starter, a.tutorial)) {
         look.vertexRadius = VertexTouchRadius(*chosen);
-        look.modelPosition =
-            FramedModelPosition(*chosen, {kHeadPosition, view.verticalFov, view.aspect}, look.vertexRadius);
+        look.modelPosition = FramedModelPosition(FramedShapes(a.starter, a.tutorial, *chosen),
+                                                 {kHeadPosition, view.verticalFov, view.aspect}, look.vertexRadius);
     }
     if (a.starter && a.starter->IsTutorial && a.tutorial) {
         look.sky = a.tutorial->SkyColor;
