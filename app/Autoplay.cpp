@@ -1,4 +1,3 @@
-#include "analytics/SO_AllData.h"
 #include "app/AutoPlayer.h"
 #include "app/Frontends.h"
 #include "app/Game.h"
@@ -6,7 +5,7 @@
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/xr/XrInput.h"
-#include "mesh_scene/SO_MeshState.h"
+#include "scenes/SceneAssets.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +15,7 @@ namespace app {
 
 int RunAutoplay(Game& game, const Options& options) {
     auto* xr = dynamic_cast<eng::ScriptedXrBackend*>(&game.World().Input().Backend());
-    auto* state = game.Assets().Find<Vorn::MeshScene::SO_MeshState>("MeshState");
+    auto* state = scenes::Find(game.Assets(), scenes::asset::MeshState);
     if (!xr || !state) {
         eng::Log::Error("The scripted player needs a headless run and the MeshState asset");
         return 1;
@@ -58,7 +57,7 @@ int RunAutoplay(Game& game, const Options& options) {
     };
     const auto& stats = player.GetStats();
     const int deletes = [&] {
-        auto* data = game.Assets().Find<Vorn::Analytics::SO_AllData>("AllData");
+        auto* data = scenes::Find(game.Assets(), scenes::asset::AllData);
         return data ? data->NumberOfLineDeletes : 0;
     }();
     std::printf("frame_us: median=%.0f p99=%.0f max=%.0f setup_us=%.0f\n", at(0.5), at(0.99), at(1.0), setupMicros);
@@ -71,7 +70,7 @@ int RunAutoplay(Game& game, const Options& options) {
 
 int RunAutoplayScreenshot(Game& game, const Options& options) {
     auto* xr = dynamic_cast<eng::ScriptedXrBackend*>(&game.World().Input().Backend());
-    auto* state = game.Assets().Find<Vorn::MeshScene::SO_MeshState>("MeshState");
+    auto* state = scenes::Find(game.Assets(), scenes::asset::MeshState);
     if (!xr || !state) {
         eng::Log::Error("The scripted player needs a headless run and the MeshState asset");
         return 1;

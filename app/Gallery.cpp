@@ -42,11 +42,8 @@ void BuildGallery(eng::Scene& scene, const std::vector<const SO_SceneObject*>& o
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * aspect * 0.8f))));
     const int rows = (count + columns - 1) / columns;
 
-    auto sky = std::make_shared<eng::Material>("Gallery sky", "Sky");
-    sky->SetColor("_ColorT", {0.55f, 0.72f, 0.92f, 1});
-    sky->SetColor("_ColorM", {0.86f, 0.9f, 0.95f, 1});
-    sky->SetColor("_ColorB", {0.42f, 0.45f, 0.5f, 1});
-    scene.CreateObject("Sky").Add<eng::SkyMaterial>(sky);
+    scene.CreateObject("Sky").Add<eng::SkyMaterial>(eng::MakeSkyMaterial(
+        {0.42f, 0.45f, 0.5f, 1}, {0.86f, 0.9f, 0.95f, 1}, {0.55f, 0.72f, 0.92f, 1}, "Gallery sky"));
 
     // A three-quarter view, so that the models read as solids.
     const glm::quat turn = glm::angleAxis(glm::radians(-28.0f), glm::vec3(0, 1, 0)) *

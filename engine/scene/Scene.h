@@ -30,14 +30,6 @@ public:
 
     const std::vector<std::unique_ptr<GameObject>>& Roots() const { return m_roots; }
     GameObject* FindRoot(std::string_view name) const;
-    // The T on the root object named `name`, made (object and component)
-    // the first time it is asked for: one shared helper per scene.
-    template <class T>
-    T& RootComponent(std::string name) {
-        if (GameObject* root = FindRoot(name))
-            if (T* t = root->Get<T>()) return *t;
-        return CreateObject(std::move(name)).Add<T>();
-    }
 
 private:
     friend class World;
