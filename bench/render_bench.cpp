@@ -4,6 +4,14 @@
 // them. Frames end with glFinish so that the GPU's (llvmpipe's) work counts;
 // reading the picture back is measured on its own. Also: the time from
 // nothing to the first finished frame, offscreen and with a window.
+//
+// The lines' prisms turn about their axes and the caps and labels to the
+// camera in the vertex stage, as the game sets them up; "samples" -1 is the
+// renderer's default (none on llvmpipe, 4x on GPUs). BM_RenderGamePuzzleView
+// draws the game's own puzzle scene instead: a 1,000-triangle model half
+// solved, after its vertices have popped in, at the default settings.
+#include "engine/base/Log.h"
+#include "engine/mesh/MeshGenerators.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,6 +21,10 @@
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
 #include "engine/scene/World.h"
+#include "mesh_scene/Mesh_Line.h"
+#include "mesh_scene/Mesh_MeshInitializer.h"
+#include "mesh_scene/Mesh_VertexData.h"
+#include "tests/support/PuzzleScene.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -98,12 +110,14 @@ void BuildPuzzleView(eng::Scene& scene) {
         s.Add<eng::MeshFilter>(sphere);
         s.Add<eng::MeshRenderer>(vertexMaterial);
         eng::GameObject& label = v.AddChild("label");
-        label.SetRotation(camera.Rotation());
-        label.SetPosition(points[i] - camera.Forward() * 0.011f);
         auto& text = label.Add<eng::TextMesh>();
         text.text = std::to_string(1 + i % 9);
         text.characterSize = 0.012f;
-        text.color = {0.1f, 0.12f, 0.2f, 1};
+        text.billboard = true;
+        text.towardsCamera = 0.011f;
+        text.minCapPixels = Vorn::MeshScene::Mesh_VertexData::kLabelCapPixels;
+        text.color = Vorn::MeshScene::Mesh_VertexData::kLabelColor;
+        text.backing = Vorn::MeshScene::Mesh_VertexData::kLabelBacking;
     }
 
     const eng::MeshPtr prism = eng::MakePrismMesh();
@@ -119,14 +133,13 @@ void BuildPuzzleView(eng::Scene& scene) {
         eng::GameObject& mesh = pivot.AddChild("prism").AddChild("prism mesh");
         mesh.SetLocalScale({1, 1, -1});
         mesh.Add<eng::MeshFilter>(prism);
-        mesh.Add<eng::MeshRenderer>(lineMaterial);
+        mesh.Add<eng::MeshRenderer>(lineMaterial).facing = eng::MeshFacing::AboutZ;
         for (glm::vec3 end : {points[a], points[b]}) {
             eng::GameObject& cap = line.AddChild("cap");
             cap.SetPosition(end);
-            cap.SetRotation(camera.Rotation());
             cap.SetLocalScale(glm::vec3(kWidth));
             cap.Add<eng::MeshFilter>(quad);
-            cap.Add<eng::MeshRenderer>(lineMaterial);
+            cap.Add<eng::MeshRenderer>(lineMaterial).facing = eng::MeshFacing::ToCamera;
         }
     }
 }
@@ -171,7 +184,66 @@ void BM_RenderPuzzleView(benchmark::State& state) {
     state.counters["triangles"] = double(stats.triangles);
     state.counters["instances"] = stats.meshInstances;
 }
-BENCHMARK(BM_RenderPuzzleView)->ArgName("samples")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderPuzzleView)
+    ->ArgName("samples")
+    ->Arg(eng::RendererSettings::kAutoSamples)
+    ->Arg(0)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The game's puzzle scene on a 1,000-triangle torus, every other edge drawn
+// (some faces complete), its vertices popped in, seen from the game's camera
+// at the renderer's default settings.
+void BM_RenderGamePuzzleView(benchmark::State& state) {
+    eng::Log::SetStderrEnabled(false);
+    auto context = eng::GlContext::CreateOffscreen();
+    eng::Renderer renderer;
+    if (!context || !renderer.Init()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const eng::Mesh mesh = eng::MakeClosedMesh(1000, 1);
+    testing_support::PuzzleScene scene(mesh);
+    auto* model = scene.t.world.FindObjectOfType<Vorn::MeshScene::Mesh_MeshInitializer>();
+    std::set<std::pair<int, int>> edges;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const int a = int(mesh.indices[t + k]), b = int(mesh.indices[t + (k + 1) % 3]);
+            edges.insert({std::min(a, b), std::max(a, b)});
+        }
+    int n = 0, drawn = 0;
+    for (auto [a, b] : edges) {
+        if (!model || n++ % 2) continue;
+        eng::GameObject& clone = scene.t.world.Clone(*scene.state->LineTemplate, &model->Owner());
+        auto* line = clone.Get<Vorn::MeshScene::Mesh_Line>();
+        line->InVertex = scene.state->Vertexes[std::size_t(a)];
+        line->OutVertex = scene.state->Vertexes[std::size_t(b)];
+        if (line->MakeConnection(nullptr))
+            ++drawn;
+        else
+            eng::Destroy(clone);
+    }
+    scene.t.Seconds(4);
+    renderer.Render(scene.t.world, kWidth, kHeight); // uploads
+    glFinish();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        renderer.Render(scene.t.world, kWidth, kHeight);
+        glFinish();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const eng::RenderStats& stats = renderer.Stats();
+    state.counters["median_ms"] = Median(frames);
+    state.counters["samples"] = renderer.Samples();
+    state.counters["lines"] = drawn;
+    state.counters["faces"] = double(scene.state->CompleteTriangles.Count());
+    state.counters["draws"] = stats.drawCalls;
+    state.counters["triangles"] = double(stats.triangles);
+    state.counters["glyphs"] = stats.glyphs;
+}
+BENCHMARK(BM_RenderGamePuzzleView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ReadPixels(benchmark::State& state) {
     Setup s(4);
