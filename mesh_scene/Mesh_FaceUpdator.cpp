@@ -26,6 +26,8 @@ void Mesh_FaceUpdator::OnFaceUpdate() {
         m_drawnSlots = 0;
         m_generation = _meshState->Generation();
     }
+    // Only appended from here on: the renderer sends just the new triangles.
+    filter->appended.Note(mesh);
     complete.ForEachSince(m_drawnSlots, [&](const Mesh_Triangle* t) {
         glm::vec3 corner[3];
         int i = 0;
@@ -44,6 +46,7 @@ void Mesh_FaceUpdator::OnFaceUpdate() {
     });
     m_drawnSlots = complete.SlotCount();
     mesh.MarkChanged();
+    filter->appended.Done(mesh);
     m_version = mesh.Version();
 }
 

@@ -57,7 +57,7 @@ MeshBatchBuilder::MeshInfo& MeshBatchBuilder::Info(const MeshPtr& mesh) {
 
 void MeshBatchBuilder::Add(const MeshPtr& mesh, std::uint8_t flags, const glm::mat4& model, glm::vec4 linearColor,
                            const ShaderDeclaration& shader, const Material* material, glm::vec3 eye, MeshFacing facing,
-                           glm::vec4 shrink) {
+                           glm::vec4 shrink, const MeshAppend* appended) {
     if (!mesh || mesh->indices.empty()) return;
     // Renderers sharing a mesh come in runs: remember the last lookups.
     if (mesh.get() != m_lastMesh) {
@@ -77,6 +77,7 @@ void MeshBatchBuilder::Add(const MeshPtr& mesh, std::uint8_t flags, const glm::m
             b.material = key.material;
             b.flags = flags;
             b.facing = facing;
+            b.appended = appended;
             b.indexCount = m_lastInfo->indexCount;
             if (!m_spareLists.empty()) {
                 b.instances = std::move(m_spareLists.back());

@@ -15,6 +15,7 @@
 // drawn from a mesh with a quarter of the triangles (SimplifyMesh).
 #include "engine/mesh/Mesh.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShaderRegistry.h"
 
@@ -49,6 +50,7 @@ struct MeshBatch {
     const Material* material = nullptr; // the uniforms' source; null when the shader reads none
     std::uint8_t flags = 0;
     MeshFacing facing = MeshFacing::Fixed;
+    const MeshAppend* appended = nullptr; // the first renderer's filter's, if any
     std::vector<MeshInstance> instances;
     float farthest = 0; // blended: eye distance of the farthest instance
     bool merged = false;
@@ -77,7 +79,8 @@ public:
     // `shrink` is the instance's world anchor and factor (see ShrinkGroup).
     void Add(const MeshPtr& mesh, std::uint8_t flags, const glm::mat4& model, glm::vec4 linearColor,
              const ShaderDeclaration& shader, const Material* material, glm::vec3 eye,
-             MeshFacing facing = MeshFacing::Fixed, glm::vec4 shrink = {0, 0, 0, 1});
+             MeshFacing facing = MeshFacing::Fixed, glm::vec4 shrink = {0, 0, 0, 1},
+             const MeshAppend* appended = nullptr);
     void Finish(const CameraView& view, bool merge);
 
     const std::vector<MeshBatch>& Batches() const { return m_batches; }

@@ -4,11 +4,12 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace eng {
 
-const GpuMeshes::Entry& GpuMeshes::Upload(const MeshPtr& mesh, RenderStats& stats) {
+const GpuMeshes::Entry& GpuMeshes::Upload(const MeshPtr& mesh, RenderStats& stats, const MeshAppend* appended) {
     Entry& g = m_meshes[mesh.get()];
     const bool same = !g.source.expired() && !g.source.owner_before(mesh) && !mesh.owner_before(g.source);
     g.lastFrame = m_frame;
@@ -28,17 +29,42 @@ const GpuMeshes::Entry& GpuMeshes::Upload(const MeshPtr& mesh, RenderStats& stat
         }
         glBindVertexArray(0);
     }
-    g.source = mesh;
-    g.version = mesh->Version();
     // The batch builder has checked the indices of this version.
+    const std::size_t vertexBytes = mesh->positions.size() * sizeof(glm::vec3);
+    const std::size_t indexBytes = mesh->indices.size() / 3 * 3 * sizeof(std::uint32_t);
+    const bool grown = same && appended && appended->Covers(*mesh, g.version) && g.vertices <= mesh->positions.size() &&
+                       g.indices * sizeof(std::uint32_t) <= indexBytes && vertexBytes <= g.vertexCapacity &&
+                       indexBytes <= g.indexCapacity;
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->positions.size() * sizeof(glm::vec3)), mesh->positions.data(),
-                 GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() / 3 * 3 * sizeof(std::uint32_t)),
-                 mesh->indices.data(), GL_STATIC_DRAW);
+    std::size_t fromVertex = 0, fromIndex = 0;
+    if (grown) {
+        fromVertex = g.vertices * sizeof(glm::vec3);
+        fromIndex = g.indices * sizeof(std::uint32_t);
+    } else {
+        // A mesh sent again is one that changes: room to grow in place.
+        const std::size_t room = same || g.vertexCapacity ? 2 : 1;
+        g.vertexCapacity = std::max<std::size_t>(vertexBytes * room, 1);
+        g.indexCapacity = std::max<std::size_t>(indexBytes * room, 1);
+        const GLenum usage = room > 1 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertexCapacity), nullptr, usage);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indexCapacity), nullptr, usage);
+    }
+    const auto* positions = reinterpret_cast<const std::uint8_t*>(mesh->positions.data());
+    const auto* indices = reinterpret_cast<const std::uint8_t*>(mesh->indices.data());
+    if (vertexBytes > fromVertex)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(fromVertex), GLsizeiptr(vertexBytes - fromVertex),
+                        positions + fromVertex);
+    if (indexBytes > fromIndex)
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(fromIndex), GLsizeiptr(indexBytes - fromIndex),
+                        indices + fromIndex);
     glBindVertexArray(0);
+    g.source = mesh;
+    g.version = mesh->Version();
+    g.vertices = mesh->positions.size();
+    g.indices = indexBytes / sizeof(std::uint32_t);
     ++stats.uploads;
+    stats.uploadedBytes += (vertexBytes - fromVertex) + (indexBytes - fromIndex);
     return g;
 }
 
@@ -96,7 +122,7 @@ void MeshPass::Init() {
 void MeshPass::Upload(Frame& frame, const MeshBatchBuilder& batches, GpuMeshes& meshes) {
     m_gpu.clear();
     if (batches.Batches().empty()) return;
-    for (const MeshBatch& b : batches.Batches()) m_gpu.push_back(&meshes.Upload(b.mesh, frame.stats));
+    for (const MeshBatch& b : batches.Batches()) m_gpu.push_back(&meshes.Upload(b.mesh, frame.stats, b.appended));
     const std::vector<MeshInstance>& instances = batches.Instances();
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),

@@ -6,8 +6,9 @@
 // declared properties set as uniforms when the shader reads any.
 //
 // GpuMeshes holds the meshes' GL copies, shared by every mesh pass: a mesh
-// is uploaded when first drawn and again when its Version changes, and
-// forgotten when it is gone or was not drawn for a while.
+// is uploaded when first drawn and again when its Version changes (in place,
+// only what was appended, when its filter says so), and forgotten when it is
+// gone or was not drawn for a while.
 #include "engine/render/gl/Frame.h"
 #include "engine/render/gl/MeshBatches.h"
 #include "engine/render/gl/ShaderPrograms.h"
@@ -26,10 +27,14 @@ public:
         std::uint64_t version = 0;
         GLuint vao = 0, vbo = 0, ebo = 0;
         std::uint64_t lastFrame = 0;
+        std::size_t vertices = 0, indices = 0;             // as sent
+        std::size_t vertexCapacity = 0, indexCapacity = 0; // bytes the buffers hold
     };
     ~GpuMeshes() { Release(); }
     // The mesh's GL copy, made or refreshed as needed (counted in stats.uploads).
-    const Entry& Upload(const MeshPtr& mesh, RenderStats& stats);
+    // With `appended` covering the copy's version, only the new part is sent,
+    // into the room left when the mesh was last sent whole.
+    const Entry& Upload(const MeshPtr& mesh, RenderStats& stats, const MeshAppend* appended = nullptr);
     // Ends a frame; now and then forgets meshes no longer drawn.
     void EndFrame();
     void Release();

@@ -268,7 +268,8 @@ void Renderer::Impl::BuildMeshes(glm::vec3 eye) {
         glm::vec4 shrink{0, 0, 0, 1};
         if (r.shrink)
             shrink = glm::vec4(glm::vec3(model * glm::vec4(r.shrinkAnchor, 1)), std::max(r.shrink->factor, 0.0f));
-        meshBatches.Add(filter->mesh, flags, model, color, *shader, lastMaterial, eye, r.facing, shrink);
+        meshBatches.Add(filter->mesh, flags, model, color, *shader, lastMaterial, eye, r.facing, shrink,
+                        &filter->appended);
     }
     meshBatches.Finish(lastView, merge);
 }

@@ -40,7 +40,8 @@
 //
 // Colours are sRGB as authored; the picture stores sRGB, so a sky colour
 // reads back as itself. Meshes are uploaded once and again whenever their
-// Version changes, and forgotten when they are no longer drawn.
+// Version changes (only the new part when the filter's MeshAppend says the
+// rest was kept), and forgotten when they are no longer drawn.
 //
 // All calls need the GL context the renderer was made with to be current.
 // Failures (no context, bad sizes, a missing font) are logged once and give
@@ -106,7 +107,8 @@ struct RenderStats {
     int lineSegments = 0;
     int particles = 0;
     int controllers = 0;
-    int uploads = 0; // meshes sent to the GPU this frame
+    int uploads = 0;                 // meshes sent to the GPU this frame, whole or in part
+    std::uint64_t uploadedBytes = 0; // of mesh vertices and indices
 };
 
 class Renderer {
