@@ -2,6 +2,7 @@
 #include "engine/mesh/MeshGenerators.h"
 #include "mesh_scene/Mesh_AddColliderToMesh.h"
 #include "mesh_scene/Mesh_CompletionStageHandler.h"
+#include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_ShrinkLines.h"
 #include "tests/support/PuzzleFixture.h"
 
@@ -139,7 +140,17 @@ TEST(ShrinkLines, LinesGoOverTheShrinkTimeAndAResetStopsARunningShrink) {
     std::vector<eng::Ref<eng::GameObject>> lines;
     for (const auto& l : f.state.Lines.ToVector()) lines.emplace_back(l->Owner());
     shrink.OnPuzzleComplete();
-    f.t.Seconds(3.1);
+    // Half way: one factor for all, the lines still there, their touch
+    // volumes gone and their transforms as they were.
+    const glm::mat4 pivot = lines.front()->Get<Mesh_PrismRenderer>()->_prismObject->LocalToWorld();
+    f.t.Seconds(1.5);
+    EXPECT_NEAR(shrink.Factor(), 0.75f, 0.02f);
+    for (const auto& l : lines) {
+        ASSERT_TRUE(l);
+        EXPECT_FALSE(l->Get<Mesh_PrismRenderer>()->_prismCollider);
+    }
+    EXPECT_EQ(lines.front()->Get<Mesh_PrismRenderer>()->_prismObject->LocalToWorld(), pivot);
+    f.t.Seconds(1.6);
     for (const auto& l : lines) EXPECT_FALSE(l);
     EXPECT_EQ(f.state.Lines.Count(), 0u);
     EXPECT_TRUE(f.state.Vertexes.empty());
