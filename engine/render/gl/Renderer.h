@@ -18,11 +18,17 @@
 //     "_Cull" is 0. Renderers sharing a mesh, shader and flags go out in one
 //     draw, instanced or merged (see MeshBatching; mirrored transforms and
 //     two-sided ones in a draw of their own, and one per material when the
-//     shader reads uniforms);
+//     shader reads uniforms). Renderers that turn to the camera
+//     (MeshFacing) are turned in the vertex stage and always instanced, so
+//     their instances do not change when the eye moves; a ShrinkGroup's
+//     factor is applied there too;
 //  3. controller models: a built-in model at every ControllerVisual;
 //  4. blended meshes: those whose "_Color" alpha is below 1, far to near;
 //  5. lines: visible LineRenderer strips facing the camera;
-//  6. text: TextMesh text in its object's plane, from one glyph atlas;
+//  6. text: TextMesh text in its object's plane, or as billboards turned to
+//     the camera in the vertex stage (their backing discs first, writing
+//     depth so that a nearer label hides the ones behind it), from one glyph
+//     atlas;
 //  7. particles: ParticleSystem particles as round camera-facing quads,
 //     blended ones, then additive ones;
 //  8. overlay: the overlay texts, in pixels over everything.
