@@ -1,6 +1,7 @@
 #include "app/AutoPlayer.h"
 
 #include "engine/scene/World.h"
+#include "engine/xr/DesktopXrBackend.h"
 #include "mesh_scene/Mesh_Line.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/SO_MeshState.h"
@@ -31,8 +32,8 @@ eng::XrPose HeadSwayPose(double seconds) {
     constexpr double kTau = 6.283185307179586;
     const auto wave = [&](double hz, double phase) { return float(std::sin(kTau * hz * seconds + phase)); };
     eng::XrPose pose;
-    pose.position =
-        glm::vec3(0, 1.5f, 0) + glm::vec3(0.004f * wave(0.30, 0.0), 0.002f * wave(0.23, 1.3), 0.003f * wave(0.27, 2.1));
+    pose.position = glm::vec3(0, eng::kDesktopEyeHeight, 0) +
+                    glm::vec3(0.004f * wave(0.30, 0.0), 0.002f * wave(0.23, 1.3), 0.003f * wave(0.27, 2.1));
     const glm::vec3 turn =
         glm::radians(glm::vec3(0.3f * wave(0.21, 0.7), 0.5f * wave(0.30, 0.2), 0.2f * wave(0.33, 2.9)));
     pose.rotation = glm::quat(turn);
@@ -42,7 +43,7 @@ eng::XrPose HeadSwayPose(double seconds) {
 AutoPlayer::AutoPlayer(eng::World& world, eng::ScriptedXrBackend& xr, Vorn::MeshScene::SO_MeshState& state,
                        std::uint64_t seed, std::FILE* out)
     : m_world(world), m_xr(xr), m_state(state), m_random(seed ^ 0x5eed5eedull), m_out(out) {
-    m_xr.SetPose(eng::XrNode::Head, {{0, 1.5f, 0}, {1, 0, 0, 0}});
+    m_xr.SetPose(eng::XrNode::Head, {{0, eng::kDesktopEyeHeight, 0}, {1, 0, 0, 0}});
     Move(eng::XrNode::LeftHand, FreePoint(eng::XrNode::LeftHand));
     Move(eng::XrNode::RightHand, FreePoint(eng::XrNode::RightHand));
     for (const Step& s : m_steps) m_xr.SetPose(s.hand, {s.position, {1, 0, 0, 0}});
