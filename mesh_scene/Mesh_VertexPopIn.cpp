@@ -1,5 +1,6 @@
 #include "mesh_scene/Mesh_VertexPopIn.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
 #include "mesh_scene/Mesh_VertexData.h"
 
@@ -39,6 +40,27 @@ void Mesh_VertexPopIn::OnLateUpdate() {
         Mesh_VertexData* v = e.vertex.get();
         if (v && v->Owner().ActiveInHierarchy() && !v->Owner().IsDestroyPending()) v->ShowPopIn();
     }
+}
+
+bool Mesh_VertexPopIn::MayStartBubble() {
+    const std::uint64_t frame = GetWorld().GetClock().FrameCount();
+    if (frame != m_bubbleFrame) { // once a frame: forget the bubbles that have ended
+        m_bubbleFrame = frame;
+        m_startedThisFrame = 0;
+        std::erase_if(m_bubbles, [](const eng::Ref<eng::AudioSource>& b) { return !b || !b->IsPlaying(); });
+    }
+    if (m_startedThisFrame >= kMaxBubblesStartedPerFrame || int(m_bubbles.size()) >= kMaxBubblesPlaying) {
+        ++m_bubblesSkipped;
+        return false;
+    }
+    return true;
+}
+
+void Mesh_VertexPopIn::BubbleStarted(eng::AudioSource& source) {
+    if (!source.IsPlaying()) return;
+    ++m_startedThisFrame;
+    ++m_bubblesStarted;
+    m_bubbles.emplace_back(source);
 }
 
 } // namespace Vorn::MeshScene

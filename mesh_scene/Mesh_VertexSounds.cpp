@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSpatializer.h"
 #include "engine/scene/World.h"
 #include "mesh_scene/Mesh_VertexData.h"
+#include "mesh_scene/Mesh_VertexPopIn.h"
 #include "sound/SO_UiSounds.h"
 #include "sound/SoundList.h"
 
@@ -63,11 +64,15 @@ void Mesh_VertexData::PlayConnectingToZeroSound() {
     StartRoutine(CleanUp(*v.source, *v.spatializer));
 }
 
+// Through the pop-in queue, within its limits on bubbles at once.
 void Mesh_VertexData::PlayBubbleSound() {
     if (!_sounds) return;
+    Mesh_VertexPopIn* popIn = _popIn.get();
+    if (popIn && !popIn->MayStartBubble()) return;
     Voice v = NewVoice(Owner(), 0.0f, true, nullptr);
     const float volume = GetWorld().GetRandom().Range(0.4f, 0.7f);
     _sounds->PlaySound(SoundList::Bubbles, 0.8f, 1.3f, volume, *v.source);
+    if (popIn) popIn->BubbleStarted(*v.source);
     StartRoutine(CleanUp(*v.source, *v.spatializer));
 }
 

@@ -15,7 +15,9 @@ float Clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; } // NaN gi
 } // namespace
 
 AudioSource::~AudioSource() {
-    if (m_state.voice) AudioSystem::Get().Stop(m_state.voice);
+    AudioSystem& system = AudioSystem::Get();
+    system.RemovePlaying(*this);
+    if (m_state.voice) system.Stop(m_state.voice);
 }
 
 void AudioSource::Play() {
@@ -26,9 +28,11 @@ void AudioSource::Play() {
     Stop();
     if (!clip || clip->IsEmpty()) return;
     m_state.voice = AudioSystem::Get().Start(VoiceParams());
+    if (m_state.voice) AudioSystem::Get().AddPlaying(*this);
 }
 
 void AudioSource::Stop() {
+    AudioSystem::Get().RemovePlaying(*this);
     if (m_state.voice) AudioSystem::Get().Stop(m_state.voice);
     m_state.paused = false;
 }
@@ -85,9 +89,5 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::OnDisable() { Stop(); }
-
-void AudioSource::OnLateUpdate() {
-    if (IsActiveVoice()) AudioSystem::Get().SetParams(m_state.voice, VoiceParams());
-}
 
 } // namespace eng

@@ -2,8 +2,9 @@
 // Plays an AudioClip from its object, through the process's AudioSystem.
 //
 // Settings are plain fields; a playing source sends them (and its object's
-// position) to its voice after every frame's updates, so a change is heard
-// from the next frame on. The clip is taken when Play() starts: changing
+// position) to its voice after every frame's late updates, so a change is
+// heard from the next frame on. Only playing sources are visited: an idle
+// source costs nothing per frame. The clip is taken when Play() starts: changing
 // `clip` while playing changes nothing until the next Play().
 //
 // Playing: Play() starts the clip from its beginning, or restarts it when it
@@ -24,6 +25,8 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/Component.h"
+
+#include <cstdint>
 
 namespace eng {
 
@@ -75,14 +78,17 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnLateUpdate() override;
 
 private:
+    friend class AudioSystem;
+    static constexpr std::uint32_t kNotListed = ~0u;
+
     // Playback state is not part of a copy: copies start silent, not yet awake.
     struct State {
         AudioVoice voice;
         bool paused = false;
         bool awake = false;
+        std::uint32_t playingSlot = kNotListed; // place in the AudioSystem's playing list
         State() = default;
         State(const State&) {}
         State& operator=(const State&) { return *this; }

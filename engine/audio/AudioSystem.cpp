@@ -1,6 +1,8 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/scene/World.h"
 
 namespace eng {
 
@@ -10,7 +12,40 @@ AudioSystem& AudioSystem::Get() {
     return *system;
 }
 
-AudioSystem::AudioSystem() : m_backend(std::make_unique<NullAudioBackend>()) {}
+AudioSystem::AudioSystem() : m_backend(std::make_unique<NullAudioBackend>()) {
+    World::SetLateUpdateSink(&AudioSystem::SendPlaying);
+}
+
+void AudioSystem::AddPlaying(AudioSource& source) {
+    std::uint32_t& slot = source.m_state.playingSlot;
+    if (slot != AudioSource::kNotListed) return;
+    slot = std::uint32_t(m_playing.size());
+    m_playing.push_back(&source);
+}
+
+void AudioSystem::RemovePlaying(AudioSource& source) {
+    std::uint32_t& slot = source.m_state.playingSlot;
+    if (slot == AudioSource::kNotListed) return;
+    AudioSource* last = m_playing.back();
+    m_playing[slot] = last;
+    last->m_state.playingSlot = slot;
+    m_playing.pop_back();
+    slot = AudioSource::kNotListed;
+}
+
+void AudioSystem::SendPlaying(World& world) {
+    AudioSystem& system = Get();
+    std::vector<AudioSource*>& playing = system.m_playing;
+    for (std::size_t i = 0; i < playing.size();) {
+        AudioSource& source = *playing[i];
+        if (!source.IsActiveVoice()) { // ran out by itself, or its backend was replaced
+            system.RemovePlaying(source);
+            continue;
+        }
+        if (&source.GetWorld() == &world) system.SetParams(source.m_state.voice, source.VoiceParams());
+        ++i;
+    }
+}
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     m_backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();

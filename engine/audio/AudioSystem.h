@@ -4,6 +4,10 @@
 // Independent of any World: one output serves whichever world runs, as one
 // sound device does. Audio sources and the listener are its only callers.
 //
+// Sources that play are listed here from Play until they stop or their voice
+// ends; after every frame's late updates, each one of the stepping world
+// sends its settings to its voice. An idle source costs nothing per frame.
+//
 // A voice handle remembers the backend that made it: after SetBackend, the
 // voices of the old backend have ended with it, and every call on their
 // handles is ignored (IsActive false). Main thread only.
@@ -11,8 +15,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace eng {
+
+class AudioSource;
+class World;
 
 struct AudioVoice {
     AudioVoiceId id = 0;
@@ -40,12 +48,21 @@ public:
     double Position(const AudioVoice& voice) const;
     void SetListener(const AudioListenerPose& pose) { m_backend->SetListener(pose); }
 
+    // Sources listed as playing (some may have ended since the last frame).
+    std::size_t PlayingSources() const { return m_playing.size(); }
+
 private:
+    friend class AudioSource;
+
     AudioSystem();
+    void AddPlaying(AudioSource& source);
+    void RemovePlaying(AudioSource& source);
+    static void SendPlaying(World& world);
     bool Owns(const AudioVoice& voice) const { return voice && voice.backend == m_generation; }
 
     std::unique_ptr<AudioBackend> m_backend;
     std::uint32_t m_generation = 1;
+    std::vector<AudioSource*> m_playing; // each knows its place (AudioSource::State::playingSlot)
 };
 
 } // namespace eng

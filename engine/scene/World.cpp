@@ -43,6 +43,12 @@ World& World::Current() {
 
 World* World::CurrentOrNull() { return g_current; }
 
+namespace {
+World::LateUpdateSink g_lateUpdateSink = nullptr;
+} // namespace
+
+void World::SetLateUpdateSink(LateUpdateSink sink) { g_lateUpdateSink = sink; }
+
 void World::SetInputBackend(std::unique_ptr<XrBackend> backend) {
     m_input = std::make_unique<XrInput>(std::move(backend));
 }
@@ -567,6 +573,7 @@ void World::Step(float realDelta) {
     m_tweens->Update(m_clock.DeltaTime());
     m_routines.ResumeFrame();
     RunHook(1, &Component::OnLateUpdate);
+    if (g_lateUpdateSink) g_lateUpdateSink(*this);
     EndOfFrame();
 }
 

@@ -60,6 +60,12 @@ public:
     static World& Current();
     static World* CurrentOrNull();
 
+    // Called in every world's frame right after the last OnLateUpdate (end
+    // of step 8), for an engine output that sends what the frame changed
+    // (the audio system's playing sources). One for the process; null: none.
+    using LateUpdateSink = void (*)(World&);
+    static void SetLateUpdateSink(LateUpdateSink sink);
+
     Clock& GetClock() { return m_clock; }
     const Clock& GetClock() const { return m_clock; }
     Random& GetRandom() { return m_random; }
