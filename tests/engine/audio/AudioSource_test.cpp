@@ -307,6 +307,39 @@ TEST_F(AudioSourceTest, TheVoiceIsSentVolumeTimesGroupGainPositionAndSpatializer
     EXPECT_NEAR(null->Params(source.Voice().id)->gain, 0.19953f, 1e-5f) << "volume 1 through -14 dB";
 }
 
+// Moves its object in the late update, as a follow-camera would.
+struct LateMover final : eng::Component {
+    glm::vec3 to{0};
+    void OnLateUpdate() override { Owner().SetPosition(to); }
+};
+
+TEST_F(AudioSourceTest, OnlyPlayingSourcesAreVisitedAndEachStillHearsEveryFrameChange) {
+    eng::AudioSystem& system = eng::AudioSystem::Get();
+    const std::size_t before = system.PlayingSources();
+    eng::AudioClip& clip = Clip(1.0);
+    for (int i = 0; i < 100; ++i) Source(&clip);
+    eng::AudioSource* playing[3] = {&Source(&clip), &Source(&Clip(10.0)), &Source(&Clip(10.0))};
+    for (eng::AudioSource* s : playing) s->Play();
+    EXPECT_EQ(system.PlayingSources(), before + 3) << "idle sources are not listed";
+
+    playing[0]->Stop(); // the last one takes its place in the list
+    EXPECT_EQ(system.PlayingSources(), before + 2);
+    for (int i = 1; i < 3; ++i) playing[i]->Owner().Add<LateMover>().to = glm::vec3(float(i));
+    t.Frame();
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(null->Params(playing[i]->Voice().id)->position, glm::vec3(float(i)))
+            << "a move in a late update is sent in the same frame, source " << i;
+
+    playing[0]->Play(); // its 1 s clip runs out after 4 frames
+    t.Frame(4);
+    EXPECT_FALSE(playing[0]->IsPlaying());
+    EXPECT_EQ(system.PlayingSources(), before + 2) << "a voice that ran out is dropped";
+    eng::Destroy(*playing[1]);
+    t.Frame();
+    EXPECT_EQ(system.PlayingSources(), before + 1);
+    EXPECT_TRUE(playing[2]->IsPlaying());
+}
+
 TEST_F(AudioSourceTest, RolloffGainByDistance) {
     auto& source = Source();
     source.minDistance = 2.0f;
