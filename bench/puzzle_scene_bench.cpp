@@ -1,9 +1,10 @@
 // The puzzle scene as the player meets it on a large model: the set-up (one
 // vertex object per model vertex, with its touch volume, sphere, label and
-// counter) and the first 200 frames, in which every vertex pops in with its
-// bubble sound. Reports set-up time, median, p99 and max of those frames, and the
-// heap: peak during the run and what stays per vertex. A second benchmark
-// splits a vertex's memory into its parts.
+// counter) and the first 200 frames, in which the vertices pop in with their
+// bubble sounds (within the pop-in's limits on bubbles at once). Reports
+// set-up time, median, p99 and max of those frames, and the heap: peak
+// during the run and what stays per vertex. A second benchmark splits a
+// vertex's memory into its parts.
 //
 // The heap is counted by replacing the global allocation functions, so the
 // figures are exact bytes asked for (allocator overhead not included).
