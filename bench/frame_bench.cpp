@@ -22,66 +22,15 @@
 #include "mesh_scene/Mesh_VertexData.h"
 #include "tests/support/PuzzleScene.h"
 
+#include "bench/HeapCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
-#include <new>
 #include <set>
-
-namespace {
-
-std::atomic<std::int64_t> g_live{0};
-std::atomic<std::int64_t> g_peak{0};
-
-void Count(std::int64_t bytes) {
-    const std::int64_t now = g_live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    std::int64_t peak = g_peak.load(std::memory_order_relaxed);
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
-}
-
-void* Allocate(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    Count(std::int64_t(malloc_usable_size(p)));
-    return p;
-}
-
-void Free(void* p) {
-    if (!p) return;
-    Count(-std::int64_t(malloc_usable_size(p)));
-    std::free(p);
-}
-
-void ResetPeak() { g_peak.store(g_live.load()); }
-
-} // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept { Free(p); }
-void operator delete[](void* p) noexcept { Free(p); }
-void operator delete(void* p, std::size_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t) noexcept { Free(p); }
 
 namespace {
 
@@ -137,8 +86,8 @@ void BM_PlayerFrame(benchmark::State& state) {
             state.SkipWithError("the puzzle's assets are missing (set PELMORA_ASSETS)");
             return;
         }
-        const std::int64_t base = g_live.load();
-        ResetPeak();
+        const std::int64_t base = heap::Live();
+        heap::ResetPeak();
         const auto s0 = Clock::now();
         scene->Start();
         setupUs = Micros(s0, Clock::now());
@@ -153,7 +102,7 @@ void BM_PlayerFrame(benchmark::State& state) {
             frames.push_back(Micros(a, Clock::now()));
             player.AfterFrame();
         }
-        peakBytes = double(g_peak.load() - base);
+        peakBytes = double(heap::Peak() - base);
         runFrames = double(frames.size());
         if (!player.IsCompletionOver()) state.SkipWithError("the scripted solve did not finish");
         state.PauseTiming();

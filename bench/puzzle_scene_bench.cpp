@@ -21,64 +21,13 @@
 #include "mesh_scene/Mesh_VertexData.h"
 #include "tests/support/PuzzleScene.h"
 
+#include "bench/HeapCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <malloc.h>
-#include <new>
-
-namespace {
-
-std::atomic<std::int64_t> g_live{0};
-std::atomic<std::int64_t> g_peak{0};
-
-void Count(std::int64_t bytes) {
-    const std::int64_t now = g_live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-    std::int64_t peak = g_peak.load(std::memory_order_relaxed);
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
-}
-
-void* Allocate(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    Count(std::int64_t(malloc_usable_size(p)));
-    return p;
-}
-
-void Free(void* p) {
-    if (!p) return;
-    Count(-std::int64_t(malloc_usable_size(p)));
-    std::free(p);
-}
-
-void ResetPeak() { g_peak.store(g_live.load()); }
-
-} // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept { Free(p); }
-void operator delete[](void* p) noexcept { Free(p); }
-void operator delete(void* p, std::size_t) noexcept { Free(p); }
-void operator delete[](void* p, std::size_t) noexcept { Free(p); }
 
 namespace {
 
@@ -97,21 +46,21 @@ void BM_PuzzleSceneStart(benchmark::State& state) {
     std::vector<double> frames, setups;
     double peakBytes = 0, keptBytes = 0;
     for (auto _ : state) {
-        const std::int64_t base = g_live.load();
-        ResetPeak();
+        const std::int64_t base = heap::Live();
+        heap::ResetPeak();
         const auto t0 = std::chrono::steady_clock::now();
         auto scene = std::make_unique<testing_support::PuzzleScene>(mesh);
         const auto t1 = std::chrono::steady_clock::now();
         setups.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         if (scene->state->Vertexes.size() != mesh.positions.size()) state.SkipWithError("the puzzle was not built");
-        keptBytes = double(g_live.load() - base);
+        keptBytes = double(heap::Live() - base);
         for (int i = 0; i < kFrames; ++i) {
             const auto a = std::chrono::steady_clock::now();
             scene->t.Frame();
             const auto b = std::chrono::steady_clock::now();
             frames.push_back(std::chrono::duration<double, std::milli>(b - a).count());
         }
-        peakBytes = double(g_peak.load() - base);
+        peakBytes = double(heap::Peak() - base);
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
@@ -156,7 +105,7 @@ void BM_VertexMemoryByPart(benchmark::State& state) {
             if (part >= 3) templ.AddChild("label").Add<eng::TextMesh>().text = "6";
             if (part >= 4) templ.Add<Vorn::MeshScene::Mesh_VertexData>();
             world.Step(1.0f / 90.0f);
-            const std::int64_t base = g_live.load();
+            const std::int64_t base = heap::Live();
             std::vector<eng::GameObject*> made;
             made.reserve(std::size_t(n));
             for (int i = 0; i < n; ++i) {
@@ -170,7 +119,7 @@ void BM_VertexMemoryByPart(benchmark::State& state) {
                     v->Add<eng::AudioSpatializer>();
                 }
             world.Step(1.0f / 90.0f);
-            bytes[part] = double(g_live.load() - base) / n;
+            bytes[part] = double(heap::Live() - base) / n;
         }
     }
     state.counters["object"] = bytes[0];
