@@ -178,30 +178,55 @@ public:
             }
         } else {
             ResolveNearGroups();
-            std::vector<std::uint32_t> base(n, kNone);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (m_pushes[i] == 0) continue;
-                base[i] = static_cast<std::uint32_t>(out.positions.size());
-                out.positions.insert(out.positions.end(), m_pushes[i], m_pos[i]);
+            const std::size_t m = m_first.size();
+            const std::size_t count = m_members.size();
+            // Output vertices come in the order of the vertex that made them:
+            // one for each lone unique, at its first vertex, and those made
+            // while visiting near vertices.
+            std::vector<std::uint32_t> pushing;
+            for (std::uint32_t s = 0; s < count; ++s)
+                if (m_slotPushes[s] > 0) pushing.push_back(s);
+            std::sort(pushing.begin(), pushing.end(),
+                      [&](std::uint32_t x, std::uint32_t y) { return m_members[x] < m_members[y]; });
+            std::vector<std::uint32_t> outOf(m, kNone), slotBase(count, kNone);
+            out.positions.reserve(m);
+            std::size_t next = 0;
+            auto emit = [&](std::uint32_t s) {
+                slotBase[s] = static_cast<std::uint32_t>(out.positions.size());
+                out.positions.insert(out.positions.end(), m_slotPushes[s], m_pos[m_members[s]]);
+            };
+            for (std::uint32_t u = 0; u < m; ++u) {
+                if (IsNear(u)) continue;
+                while (next < pushing.size() && m_members[pushing[next]] < m_first[u]) emit(pushing[next++]);
+                outOf[u] = static_cast<std::uint32_t>(out.positions.size());
+                out.positions.push_back(m_pos[m_first[u]]);
             }
-            std::vector<std::uint32_t> remap(n);
+            while (next < pushing.size()) emit(pushing[next++]);
+
+            // The welded vertex of each near vertex, then of every vertex, in
+            // place of its unique.
+            std::vector<std::uint32_t> nearOut(count);
+            for (std::uint32_t s = 0; s < count; ++s) {
+                const std::uint32_t owner = m_uniqueOf[m_members[m_slotFinal[s]]];
+                std::uint64_t key = m_firstPush[owner];
+                std::uint32_t from = owner;
+                for (auto [a, end] = Neighbours(owner); a != end; ++a)
+                    if (m_firstPush[*a] < key) {
+                        key = m_firstPush[*a];
+                        from = *a;
+                    }
+                assert(key != kNoKey);
+                nearOut[s] = slotBase[m_firstPushSlot[from]] + static_cast<std::uint32_t>(key);
+            }
             for (std::size_t v = 0; v < n; ++v) {
                 const std::uint32_t u = m_uniqueOf[v];
-                if (m_adjStart[u] == m_adjStart[u + 1]) {
-                    remap[v] = base[m_first[u]];
-                    continue;
-                }
-                const std::uint32_t owner = m_uniqueOf[m_final[v]];
-                std::uint64_t key = m_firstPush[owner];
-                for (std::uint32_t a = m_adjStart[owner]; a < m_adjStart[owner + 1]; ++a)
-                    key = std::min(key, m_firstPush[m_adj[a]]);
-                assert(key != kNoKey);
-                remap[v] = base[key >> 32] + static_cast<std::uint32_t>(key);
+                if (!IsNear(u)) m_uniqueOf[v] = outOf[u];
             }
+            for (std::uint32_t s = 0; s < count; ++s) m_uniqueOf[m_members[s]] = nearOut[s];
             out.indices.resize(source.indices.size());
             for (std::size_t t = 0; t < source.indices.size(); ++t) {
                 const std::uint32_t index = source.indices[t];
-                out.indices[t] = index < n ? remap[index] : kInvalidIndex;
+                out.indices[t] = index < n ? m_uniqueOf[index] : kInvalidIndex;
             }
         }
         if (!source.normals.empty()) out.RecalculateNormals();
@@ -257,10 +282,14 @@ private:
         return {m_adj.data() + m_adjStart[u], m_adj.data() + m_adjStart[u + 1]};
     }
 
+    bool IsNear(std::uint32_t u) const { return m_adjStart[u] != m_adjStart[u + 1]; }
+
     // Steps through each connected group of near uniques vertex by vertex,
     // as Weld's header describes. Groups are independent of each other and of
     // lone uniques except for the order of output vertices, which is kept
-    // as (visiting vertex, order within its visit) in m_pushes / m_firstPush.
+    // as (visiting vertex, order within its visit) in m_slotPushes /
+    // m_firstPush. Only the vertices of near uniques take part; each has a
+    // slot in m_members, and the work arrays are per slot, not per vertex.
     void ResolveNearGroups() {
         const std::size_t n = m_pos.size();
         const std::size_t m = m_first.size();
@@ -279,30 +308,30 @@ private:
                 m_adj[fill[w]++] = u;
             }
         }
-        auto isNear = [&](std::uint32_t u) { return m_adjStart[u] != m_adjStart[u + 1]; };
 
-        // Members of near uniques, ascending.
-        std::vector<std::uint32_t> memberStart(m + 1, 0);
+        // Members of near uniques, ascending within each.
+        m_memberStart.assign(m + 1, 0);
         for (std::size_t i = 0; i < n; ++i)
-            if (isNear(m_uniqueOf[i])) ++memberStart[m_uniqueOf[i] + 1];
-        for (std::size_t u = 0; u < m; ++u) memberStart[u + 1] += memberStart[u];
-        std::vector<std::uint32_t> members(memberStart[m]);
+            if (IsNear(m_uniqueOf[i])) ++m_memberStart[m_uniqueOf[i] + 1];
+        for (std::size_t u = 0; u < m; ++u) m_memberStart[u + 1] += m_memberStart[u];
+        m_members.resize(m_memberStart[m]);
         {
-            std::vector<std::uint32_t> fill(memberStart.begin(), memberStart.end() - 1);
+            std::vector<std::uint32_t> fill(m_memberStart.begin(), m_memberStart.end() - 1);
             for (std::size_t i = 0; i < n; ++i)
-                if (isNear(m_uniqueOf[i])) members[fill[m_uniqueOf[i]]++] = static_cast<std::uint32_t>(i);
+                if (IsNear(m_uniqueOf[i])) m_members[fill[m_uniqueOf[i]]++] = static_cast<std::uint32_t>(i);
         }
+        const std::size_t count = m_members.size();
+        auto byVertex = [&](std::uint32_t x, std::uint32_t y) { return m_members[x] < m_members[y]; };
 
-        m_pushes.assign(n, 0);
-        m_final.assign(n, kNone);
+        m_slotPushes.assign(count, 0);
+        m_slotFinal.assign(count, kNone);
         m_firstPush.assign(m, kNoKey);
-        for (std::uint32_t u = 0; u < m; ++u)
-            if (!isNear(u)) m_pushes[m_first[u]] = 1;
+        m_firstPushSlot.assign(m, kNone);
 
-        // Index lists are tracked as chains of "classes": class v is the set
-        // of indices that named v in the source. head/tail give the classes
-        // whose indices currently name a vertex.
-        std::vector<std::uint32_t> head(n, kNone), tail(n, kNone), chain(n, kNone);
+        // Index lists are tracked as chains of "classes": class s is the set
+        // of indices that named slot s's vertex in the source. head/tail give
+        // the classes whose indices currently name a slot's vertex.
+        std::vector<std::uint32_t> head(count, kNone), tail(count, kNone), chain(count, kNone);
         auto move = [&](std::uint32_t from, std::uint32_t to) {
             if (from == to || head[from] == kNone) return;
             if (head[to] == kNone) {
@@ -315,11 +344,11 @@ private:
         };
 
         std::vector<std::uint32_t> flaggedOf(m, kNone); // first recorded position entry of a unique
-        std::vector<std::uint32_t> owners;              // owner vertex of each recorded position
+        std::vector<std::uint32_t> owners;              // owner slot of each recorded position
         std::vector<char> seen(m, 0);
-        std::vector<std::uint32_t> group, vertices, others, stack;
+        std::vector<std::uint32_t> group, slots, others, stack;
         for (std::uint32_t start = 0; start < m; ++start) {
-            if (!isNear(start) || seen[start]) continue;
+            if (!IsNear(start) || seen[start]) continue;
             group.clear();
             stack.assign(1, start);
             seen[start] = 1;
@@ -333,48 +362,52 @@ private:
                         stack.push_back(*a);
                     }
             }
-            vertices.clear();
+            slots.clear();
             for (std::uint32_t u : group)
-                vertices.insert(vertices.end(), members.begin() + memberStart[u], members.begin() + memberStart[u + 1]);
-            std::sort(vertices.begin(), vertices.end());
-            for (std::uint32_t v : vertices) head[v] = tail[v] = v;
+                for (std::uint32_t k = m_memberStart[u]; k < m_memberStart[u + 1]; ++k) slots.push_back(k);
+            std::sort(slots.begin(), slots.end(), byVertex);
+            for (std::uint32_t s : slots) head[s] = tail[s] = s;
             owners.clear();
 
-            for (std::uint32_t i : vertices) {
+            for (std::uint32_t si : slots) {
+                const std::uint32_t i = m_members[si];
                 const std::uint32_t ui = m_uniqueOf[i];
                 others.clear();
                 auto addMembers = [&](std::uint32_t u) {
-                    for (std::uint32_t k = memberStart[u]; k < memberStart[u + 1]; ++k)
-                        if (members[k] != i) others.push_back(members[k]);
+                    for (std::uint32_t k = m_memberStart[u]; k < m_memberStart[u + 1]; ++k)
+                        if (k != si) others.push_back(k);
                 };
                 addMembers(ui);
                 for (auto [a, end] = Neighbours(ui); a != end; ++a) addMembers(*a);
-                std::sort(others.begin(), others.end());
+                std::sort(others.begin(), others.end(), byVertex);
 
                 std::uint32_t pushes = 0;
                 auto push = [&] {
-                    if (m_firstPush[ui] == kNoKey) m_firstPush[ui] = (std::uint64_t{i} << 32) | pushes;
+                    if (m_firstPush[ui] == kNoKey) {
+                        m_firstPush[ui] = (std::uint64_t{i} << 32) | pushes;
+                        m_firstPushSlot[ui] = si;
+                    }
                     ++pushes;
                 };
-                for (std::uint32_t j : others) {
-                    const std::uint32_t uj = m_uniqueOf[j];
+                for (std::uint32_t sj : others) {
+                    const std::uint32_t uj = m_uniqueOf[m_members[sj]];
                     std::uint32_t k = flaggedOf[uj];
                     for (auto [a, end] = Neighbours(uj); a != end; ++a) k = std::min(k, flaggedOf[*a]);
                     if (k != kNone) {
-                        move(j, owners[k]);
+                        move(sj, owners[k]);
                     } else {
                         flaggedOf[uj] = static_cast<std::uint32_t>(owners.size());
-                        owners.push_back(i);
+                        owners.push_back(si);
                         push();
-                        move(j, i);
+                        move(sj, si);
                     }
                 }
                 if (others.empty()) push();
-                m_pushes[i] = pushes;
+                m_slotPushes[si] = pushes;
             }
 
-            for (std::uint32_t v : vertices)
-                for (std::uint32_t c = head[v]; c != kNone; c = chain[c]) m_final[c] = v;
+            for (std::uint32_t s : slots)
+                for (std::uint32_t c = head[s]; c != kNone; c = chain[c]) m_slotFinal[c] = s;
             for (std::uint32_t u : group) flaggedOf[u] = kNone;
         }
     }
@@ -392,10 +425,12 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pairs;
 
     // Filled only when there are near pairs.
-    std::vector<std::uint32_t> m_adjStart, m_adj; // neighbours of each unique
-    std::vector<std::uint32_t> m_pushes;          // per vertex: output vertices made while visiting it
-    std::vector<std::uint64_t> m_firstPush;       // per unique: (vertex, order) of its first output vertex
-    std::vector<std::uint32_t> m_final;           // per vertex: the vertex its indices name at the end
+    std::vector<std::uint32_t> m_adjStart, m_adj;        // neighbours of each unique
+    std::vector<std::uint32_t> m_memberStart, m_members; // vertices of each near unique: their slots
+    std::vector<std::uint32_t> m_slotPushes;             // per slot: output vertices made while visiting it
+    std::vector<std::uint32_t> m_slotFinal;              // per slot: the slot its indices name at the end
+    std::vector<std::uint64_t> m_firstPush;              // per unique: (vertex, order) of its first output vertex
+    std::vector<std::uint32_t> m_firstPushSlot;          // per unique: the slot that made it
 };
 
 } // namespace
