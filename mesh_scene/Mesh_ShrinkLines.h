@@ -1,7 +1,8 @@
 #pragma once
 // Once the puzzle is complete: shrinks every line away over
 // `_shrinkLinesTime`, then destroys every line and vertex. Answers the
-// puzzle's complete and reset events.
+// puzzle's complete and reset events. On a large model the joining and the
+// destroying are spread over a few frames each.
 //
 // The lines join one eng::ShrinkGroup when the shrink starts (their touch
 // volumes go then); each frame after that sets only the group's factor,
@@ -19,6 +20,13 @@ class Mesh_ShrinkLines final : public eng::Component {
 public:
     SO_MeshState* _meshState = nullptr;
     float _shrinkLinesTime = 3.0f;
+    // How much of a large model's work one frame takes on: joining lines to
+    // the shrink, then destroying lines and vertices (a frame's share of the
+    // whole model would stall the headset).
+    static constexpr std::size_t kJoinPerFrame = 500;
+    static constexpr std::size_t kJoinFrames = 20;
+    static constexpr std::size_t kDestroyLinesPerFrame = 500;
+    static constexpr std::size_t kDestroyVerticesPerFrame = 1000;
 
     void OnPuzzleComplete();
     // A puzzle reset rebuilds everything; a shrink still running would
