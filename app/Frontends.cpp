@@ -216,8 +216,8 @@ int RunWindowed(Game& game, const Options& options) {
         // One line, with the ways to play or look at the game without a window.
         eng::Log::Error("Cannot show the game's window: " + noWindow +
                         ". The window needs a desktop session; without one, run `pelmora --headless`, take a "
-                        "picture with `--headless --screenshot shot.png` or watch the scripted player with "
-                        "`--headless --autoplay`");
+                        "picture with `--headless --screenshot shot.png --seconds 4` or watch the scripted player "
+                        "with `--headless --autoplay --object gem`");
         return 1;
     }
     eng::Renderer renderer;

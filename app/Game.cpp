@@ -80,8 +80,10 @@ bool Game::Init() {
 
 bool Game::ChoosePuzzle() {
     // Until the menu exists, a plain start plays the first object of the
-    // first pack, so that the game opens on a puzzle.
-    if (m_options.model.empty() && m_options.object.empty() && !m_options.sceneGiven && !m_options.headless) {
+    // first pack, so that the game opens on a puzzle; a picture taken with
+    // no scene named shows what that window shows.
+    const bool showsPlayer = !m_options.headless || !m_options.screenshot.empty();
+    if (m_options.model.empty() && m_options.object.empty() && !m_options.sceneGiven && showsPlayer) {
         for (const auto* pack : Vorn::Menu::PacksInMenuOrder(m_assets))
             if (!pack->SceneObjects.empty() && pack->SceneObjects.front()) {
                 m_options.object = pack->SceneObjects.front()->Name();
