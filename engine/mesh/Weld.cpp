@@ -24,7 +24,7 @@ constexpr double kMinCell = 10 * kReach;
 constexpr double kDefaultCell = 1.0 / 4096.0;
 constexpr double kMaxCellIndex = 1 << 30;
 constexpr std::size_t kEdgeSamples = 1024;
-constexpr std::size_t kRecentMask = (1 << 12) - 1;
+constexpr int kRecentBits = 12;
 
 using Key = std::array<std::uint32_t, 3>;
 
@@ -46,6 +46,16 @@ std::uint64_t Hash3(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     h ^= h >> 31;
     h *= 0xD6E8FEB86659FD93ull;
     return h ^ (h >> 32);
+}
+
+// The slot of a position in the table of recent ones: three independent
+// multiplies (short latency) whose top bits depend on every bit of the
+// three words.
+std::uint32_t RecentSlot(const glm::vec3& p) {
+    const std::uint32_t h = (std::bit_cast<std::uint32_t>(p.x) * 0x9E3779B1u) ^
+                            (std::bit_cast<std::uint32_t>(p.y) * 0x85EBCA77u) ^
+                            (std::bit_cast<std::uint32_t>(p.z) * 0xC2B2AE3Du);
+    return h >> (32 - kRecentBits);
 }
 
 bool Finite(const glm::vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -97,17 +107,18 @@ public:
             glm::vec3 position;
             std::uint32_t unique = kNone;
         };
-        std::vector<Recent> recent(kRecentMask + 1);
+        std::vector<Recent> recent(std::size_t{1} << kRecentBits);
         for (std::size_t i = 0; i < n; ++i) {
-            const glm::vec3 p = Normalized(m_pos[i]);
-            Recent& last = recent[Hash3(std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
-                                        std::bit_cast<std::uint32_t>(p.z)) &
-                                  kRecentMask];
-            if (last.unique != kNone && SameBits(last.position, p)) {
+            // Looked up by the bits as they are: a stored position has +0
+            // only, so a hit means these bits need no normalizing, and a
+            // position with -0 goes the long way.
+            Recent& last = recent[RecentSlot(m_pos[i])];
+            if (last.unique != kNone && SameBits(last.position, m_pos[i])) {
                 if constexpr (stopAtFirst) return true;
                 m_uniqueOf[i] = last.unique;
                 continue;
             }
+            const glm::vec3 p = Normalized(m_pos[i]);
             if (!Finite(p)) {
                 m_uniqueOf[i] = NewUnique(i, p);
                 m_next.push_back(kNone);
@@ -171,11 +182,7 @@ public:
             // vertex at its position, and uniques are numbered in that order.
             out.positions.resize(m_first.size());
             for (std::size_t u = 0; u < m_first.size(); ++u) out.positions[u] = m_pos[m_first[u]];
-            out.indices.resize(source.indices.size());
-            for (std::size_t t = 0; t < source.indices.size(); ++t) {
-                const std::uint32_t index = source.indices[t];
-                out.indices[t] = index < n ? m_uniqueOf[index] : kInvalidIndex;
-            }
+            out.indices = RemappedIndices(source.indices);
         } else {
             ResolveNearGroups();
             const std::size_t m = m_first.size();
@@ -223,17 +230,28 @@ public:
                 if (!IsNear(u)) m_uniqueOf[v] = outOf[u];
             }
             for (std::uint32_t s = 0; s < count; ++s) m_uniqueOf[m_members[s]] = nearOut[s];
-            out.indices.resize(source.indices.size());
-            for (std::size_t t = 0; t < source.indices.size(); ++t) {
-                const std::uint32_t index = source.indices[t];
-                out.indices[t] = index < n ? m_uniqueOf[index] : kInvalidIndex;
-            }
+            out.indices = RemappedIndices(source.indices);
         }
         if (!source.normals.empty()) out.RecalculateNormals();
         return out;
     }
 
 private:
+    // The source's indices, each naming the welded vertex of its vertex
+    // (m_uniqueOf by then holds those). When every index names its own
+    // place in the list, as in a model exported with the corners of each
+    // triangle, that is m_uniqueOf itself, handed over without a copy.
+    std::vector<std::uint32_t> RemappedIndices(const std::vector<std::uint32_t>& indices) {
+        const std::size_t n = m_pos.size();
+        bool identity = indices.size() == n;
+        for (std::size_t t = 0; identity && t < n; ++t) identity = indices[t] == t;
+        if (identity) return std::move(m_uniqueOf);
+        std::vector<std::uint32_t> out(indices.size());
+        for (std::size_t t = 0; t < indices.size(); ++t)
+            out[t] = indices[t] < n ? m_uniqueOf[indices[t]] : kInvalidIndex;
+        return out;
+    }
+
     struct Cell {
         std::int32_t x, y, z;
         std::uint32_t head; // first unique in the cell, kNone for an empty slot
