@@ -274,11 +274,11 @@ eng::GameObject& BuildLineTemplate(eng::Scene& scene, const PuzzleAssets& a, eng
     box.center = glm::vec3(0, 0, -0.5f);
     auto& lineCollider = pivot.Add<eng::Collider>(box, true);
     pivot.Add<Mesh_LineCollider>([&](auto& c) { c.Line = meshLine; });
+    // The prism mesh spans z 0 to 1; flipped here, it spans the pivot's 0 to -1.
     eng::GameObject& prismChild = pivot.AddChild("prism");
-    eng::GameObject& prismMesh = prismChild.AddChild("prism mesh");
-    prismMesh.SetLocalScale({1, 1, -1});
-    prismMesh.Add<eng::MeshFilter>(eng::MakePrismMesh());
-    prismMesh.Add<eng::MeshRenderer>(lineMaterial);
+    prismChild.SetLocalScale({1, 1, -1});
+    prismChild.Add<eng::MeshFilter>(eng::MakePrismMesh());
+    prismChild.Add<eng::MeshRenderer>(lineMaterial);
     auto quad = eng::MakeQuadMesh();
     auto cap = [&](const char* name) -> eng::GameObject& {
         eng::GameObject& c = line.AddChild(name);
