@@ -97,8 +97,7 @@ public:
         const std::size_t n = m_pos.size();
         m_uniqueOf.resize(n);
         m_first.reserve(n / 4);
-        m_uniquePos.reserve(n / 4);
-        m_next.reserve(n / 4);
+        m_uniques.reserve(n / 4);
         Rehash(std::max<std::size_t>(64, std::bit_ceil(n / 12 + 1)));
         // Recently seen positions by exact bits: a vertex is usually repeated
         // soon after (by the neighbouring triangles), and this small table
@@ -121,7 +120,6 @@ public:
             const glm::vec3 p = Normalized(m_pos[i]);
             if (!Finite(p)) {
                 m_uniqueOf[i] = NewUnique(i, p);
-                m_next.push_back(kNone);
                 continue;
             }
             std::int32_t home[3], lo[3], hi[3];
@@ -131,8 +129,8 @@ public:
             const std::size_t pairsBefore = m_pairs.size();
             Cell& cell = FindCell(home[0], home[1], home[2]);
             std::uint32_t found = kNone;
-            for (std::uint32_t w = cell.head; w != kNone; w = m_next[w]) {
-                const glm::vec3& q = m_uniquePos[w];
+            for (std::uint32_t w = cell.head; w != kNone; w = m_uniques[w].next) {
+                const glm::vec3& q = m_uniques[w].position;
                 if (SameBits(q, p)) {
                     found = w;
                     break;
@@ -150,13 +148,15 @@ public:
             }
             m_uniqueOf[i] = NewUnique(i, p);
             last = {p, u};
-            for (std::int32_t x = lo[0]; x <= hi[0]; ++x)
+            // Most positions lie well inside their cell.
+            const bool spans = lo[0] != hi[0] || lo[1] != hi[1] || lo[2] != hi[2];
+            for (std::int32_t x = lo[0]; spans && x <= hi[0]; ++x)
                 for (std::int32_t y = lo[1]; y <= hi[1]; ++y)
                     for (std::int32_t z = lo[2]; z <= hi[2]; ++z) {
                         if (x == home[0] && y == home[1] && z == home[2]) continue;
                         const Cell& near = FindCell(x, y, z);
-                        for (std::uint32_t w = near.head; w != kNone; w = m_next[w]) {
-                            if (!SamePosition(p, m_uniquePos[w])) continue;
+                        for (std::uint32_t w = near.head; w != kNone; w = m_uniques[w].next) {
+                            if (!SamePosition(p, m_uniques[w].position)) continue;
                             if constexpr (stopAtFirst) return true;
                             m_pairs.emplace_back(u, w);
                         }
@@ -166,7 +166,7 @@ public:
                 cell = Cell{home[0], home[1], home[2], kNone};
                 ++m_cellCount;
             }
-            m_next.push_back(cell.head);
+            m_uniques.back().next = cell.head;
             cell.head = u;
             if (2 * m_cellCount > m_cells.size()) Rehash(2 * m_cells.size());
         }
@@ -292,7 +292,7 @@ private:
 
     std::uint32_t NewUnique(std::size_t vertex, const glm::vec3& normalized) {
         m_first.push_back(static_cast<std::uint32_t>(vertex));
-        m_uniquePos.push_back(normalized);
+        m_uniques.push_back({normalized, kNone});
         return static_cast<std::uint32_t>(m_first.size() - 1);
     }
 
@@ -433,8 +433,11 @@ private:
     const std::vector<glm::vec3>& m_pos;
     std::vector<std::uint32_t> m_uniqueOf; // per vertex
     std::vector<std::uint32_t> m_first;    // per unique: its lowest vertex
-    std::vector<glm::vec3> m_uniquePos;    // per unique, with +0 for -0
-    std::vector<std::uint32_t> m_next;     // per unique: next in its cell
+    struct Unique {
+        glm::vec3 position; // with +0 for -0
+        std::uint32_t next; // the next unique in its cell
+    };
+    std::vector<Unique> m_uniques;
     std::vector<Cell> m_cells;
     std::size_t m_cellMask = 0;
     std::size_t m_cellCount = 0;
