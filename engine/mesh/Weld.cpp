@@ -195,18 +195,20 @@ public:
                 if (m_slotPushes[s] > 0) pushing.push_back(s);
             std::sort(pushing.begin(), pushing.end(),
                       [&](std::uint32_t x, std::uint32_t y) { return m_members[x] < m_members[y]; });
-            std::vector<std::uint32_t> outOf(m, kNone), slotBase(count, kNone);
+            std::vector<std::uint32_t> slotBase(count, kNone);
             out.positions.reserve(m);
             std::size_t next = 0;
             auto emit = [&](std::uint32_t s) {
                 slotBase[s] = static_cast<std::uint32_t>(out.positions.size());
                 out.positions.insert(out.positions.end(), m_slotPushes[s], m_pos[m_members[s]]);
             };
+            // m_first[u] of a lone unique becomes its output vertex.
             for (std::uint32_t u = 0; u < m; ++u) {
                 if (IsNear(u)) continue;
                 while (next < pushing.size() && m_members[pushing[next]] < m_first[u]) emit(pushing[next++]);
-                outOf[u] = static_cast<std::uint32_t>(out.positions.size());
-                out.positions.push_back(m_pos[m_first[u]]);
+                const glm::vec3 position = m_pos[m_first[u]];
+                m_first[u] = static_cast<std::uint32_t>(out.positions.size());
+                out.positions.push_back(position);
             }
             while (next < pushing.size()) emit(pushing[next++]);
 
@@ -214,7 +216,7 @@ public:
             // place of its unique.
             std::vector<std::uint32_t> nearOut(count);
             for (std::uint32_t s = 0; s < count; ++s) {
-                const std::uint32_t owner = m_uniqueOf[m_members[m_slotFinal[s]]];
+                const std::uint32_t owner = m_nearId[m_uniqueOf[m_members[m_slotFinal[s]]]];
                 std::uint64_t key = m_firstPush[owner];
                 std::uint32_t from = owner;
                 for (auto [a, end] = Neighbours(owner); a != end; ++a)
@@ -227,7 +229,7 @@ public:
             }
             for (std::size_t v = 0; v < n; ++v) {
                 const std::uint32_t u = m_uniqueOf[v];
-                if (!IsNear(u)) m_uniqueOf[v] = outOf[u];
+                if (!IsNear(u)) m_uniqueOf[v] = m_first[u];
             }
             for (std::uint32_t s = 0; s < count; ++s) m_uniqueOf[m_members[s]] = nearOut[s];
             out.indices = RemappedIndices(source.indices);
@@ -300,7 +302,7 @@ private:
         return {m_adj.data() + m_adjStart[u], m_adj.data() + m_adjStart[u + 1]};
     }
 
-    bool IsNear(std::uint32_t u) const { return m_adjStart[u] != m_adjStart[u + 1]; }
+    bool IsNear(std::uint32_t u) const { return m_nearId[u] != kNone; }
 
     // Steps through each connected group of near uniques vertex by vertex,
     // as Weld's header describes. Groups are independent of each other and of
@@ -312,39 +314,54 @@ private:
         const std::size_t n = m_pos.size();
         const std::size_t m = m_first.size();
 
-        m_adjStart.assign(m + 1, 0);
+        // Near uniques are numbered apart, in unique order, so that the
+        // work arrays below are as small as the near groups.
+        std::vector<std::uint32_t> nearUniques;
+        nearUniques.reserve(2 * m_pairs.size());
         for (const auto& [u, w] : m_pairs) {
-            ++m_adjStart[u + 1];
-            ++m_adjStart[w + 1];
+            nearUniques.push_back(u);
+            nearUniques.push_back(w);
         }
-        for (std::size_t u = 0; u < m; ++u) m_adjStart[u + 1] += m_adjStart[u];
-        m_adj.resize(m_adjStart[m]);
+        std::sort(nearUniques.begin(), nearUniques.end());
+        nearUniques.erase(std::unique(nearUniques.begin(), nearUniques.end()), nearUniques.end());
+        const std::size_t nm = nearUniques.size();
+        m_nearId.assign(m, kNone);
+        for (std::uint32_t k = 0; k < nm; ++k) m_nearId[nearUniques[k]] = k;
+
+        m_adjStart.assign(nm + 1, 0);
+        for (const auto& [u, w] : m_pairs) {
+            ++m_adjStart[m_nearId[u] + 1];
+            ++m_adjStart[m_nearId[w] + 1];
+        }
+        for (std::size_t k = 0; k < nm; ++k) m_adjStart[k + 1] += m_adjStart[k];
+        m_adj.resize(m_adjStart[nm]);
         {
             std::vector<std::uint32_t> fill(m_adjStart.begin(), m_adjStart.end() - 1);
             for (const auto& [u, w] : m_pairs) {
-                m_adj[fill[u]++] = w;
-                m_adj[fill[w]++] = u;
+                m_adj[fill[m_nearId[u]]++] = m_nearId[w];
+                m_adj[fill[m_nearId[w]]++] = m_nearId[u];
             }
         }
 
         // Members of near uniques, ascending within each.
-        m_memberStart.assign(m + 1, 0);
+        m_memberStart.assign(nm + 1, 0);
         for (std::size_t i = 0; i < n; ++i)
-            if (IsNear(m_uniqueOf[i])) ++m_memberStart[m_uniqueOf[i] + 1];
-        for (std::size_t u = 0; u < m; ++u) m_memberStart[u + 1] += m_memberStart[u];
-        m_members.resize(m_memberStart[m]);
+            if (const std::uint32_t k = m_nearId[m_uniqueOf[i]]; k != kNone) ++m_memberStart[k + 1];
+        for (std::size_t k = 0; k < nm; ++k) m_memberStart[k + 1] += m_memberStart[k];
+        m_members.resize(m_memberStart[nm]);
         {
             std::vector<std::uint32_t> fill(m_memberStart.begin(), m_memberStart.end() - 1);
             for (std::size_t i = 0; i < n; ++i)
-                if (IsNear(m_uniqueOf[i])) m_members[fill[m_uniqueOf[i]]++] = static_cast<std::uint32_t>(i);
+                if (const std::uint32_t k = m_nearId[m_uniqueOf[i]]; k != kNone)
+                    m_members[fill[k]++] = static_cast<std::uint32_t>(i);
         }
         const std::size_t count = m_members.size();
         auto byVertex = [&](std::uint32_t x, std::uint32_t y) { return m_members[x] < m_members[y]; };
 
         m_slotPushes.assign(count, 0);
         m_slotFinal.assign(count, kNone);
-        m_firstPush.assign(m, kNoKey);
-        m_firstPushSlot.assign(m, kNone);
+        m_firstPush.assign(nm, kNoKey);
+        m_firstPushSlot.assign(nm, kNone);
 
         // Index lists are tracked as chains of "classes": class s is the set
         // of indices that named slot s's vertex in the source. head/tail give
@@ -361,12 +378,12 @@ private:
             head[from] = kNone;
         };
 
-        std::vector<std::uint32_t> flaggedOf(m, kNone); // first recorded position entry of a unique
-        std::vector<std::uint32_t> owners;              // owner slot of each recorded position
-        std::vector<char> seen(m, 0);
+        std::vector<std::uint32_t> flaggedOf(nm, kNone); // first recorded position entry of a near unique
+        std::vector<std::uint32_t> owners;               // owner slot of each recorded position
+        std::vector<char> seen(nm, 0);
         std::vector<std::uint32_t> group, slots, others, stack;
-        for (std::uint32_t start = 0; start < m; ++start) {
-            if (!IsNear(start) || seen[start]) continue;
+        for (std::uint32_t start = 0; start < nm; ++start) {
+            if (seen[start]) continue;
             group.clear();
             stack.assign(1, start);
             seen[start] = 1;
@@ -389,7 +406,7 @@ private:
 
             for (std::uint32_t si : slots) {
                 const std::uint32_t i = m_members[si];
-                const std::uint32_t ui = m_uniqueOf[i];
+                const std::uint32_t ui = m_nearId[m_uniqueOf[i]];
                 others.clear();
                 auto addMembers = [&](std::uint32_t u) {
                     for (std::uint32_t k = m_memberStart[u]; k < m_memberStart[u + 1]; ++k)
@@ -408,7 +425,7 @@ private:
                     ++pushes;
                 };
                 for (std::uint32_t sj : others) {
-                    const std::uint32_t uj = m_uniqueOf[m_members[sj]];
+                    const std::uint32_t uj = m_nearId[m_uniqueOf[m_members[sj]]];
                     std::uint32_t k = flaggedOf[uj];
                     for (auto [a, end] = Neighbours(uj); a != end; ++a) k = std::min(k, flaggedOf[*a]);
                     if (k != kNone) {
@@ -446,12 +463,13 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_pairs;
 
     // Filled only when there are near pairs.
-    std::vector<std::uint32_t> m_adjStart, m_adj;        // neighbours of each unique
+    std::vector<std::uint32_t> m_nearId;                 // per unique: its number among near ones, or kNone
+    std::vector<std::uint32_t> m_adjStart, m_adj;        // per near unique: its near neighbours
     std::vector<std::uint32_t> m_memberStart, m_members; // vertices of each near unique: their slots
     std::vector<std::uint32_t> m_slotPushes;             // per slot: output vertices made while visiting it
     std::vector<std::uint32_t> m_slotFinal;              // per slot: the slot its indices name at the end
-    std::vector<std::uint64_t> m_firstPush;              // per unique: (vertex, order) of its first output vertex
-    std::vector<std::uint32_t> m_firstPushSlot;          // per unique: the slot that made it
+    std::vector<std::uint64_t> m_firstPush;              // per near unique: (vertex, order) of its first output
+    std::vector<std::uint32_t> m_firstPushSlot;          // per near unique: the slot that made it
 };
 
 } // namespace
