@@ -3,8 +3,9 @@
 // the head still or swaying as in a headset. Every frame of the run is timed:
 // the set-up frame that builds the scene and the puzzle, the whole solve, and
 // the completion sequence until the lines have shrunk away. Reports the game
-// work per frame (median, p99, max), the set-up frame on its own, and the heap
-// at its peak during the run.
+// work per frame (median, p99, max), which frame was the slowest, the set-up
+// frame on its own, and the heap at its peak during the run (in all and per
+// triangle of the model).
 //
 // A second benchmark gives the whole cost of one line in the scene: the
 // frames of a stroke that joins two vertices (the line's clone, its touch
@@ -115,6 +116,14 @@ void BM_PlayerFrame(benchmark::State& state) {
     state.counters["frame_p99_us"] = Quantile(frames, 0.99);
     state.counters["frame_max_us"] = Quantile(frames, 1.0);
     state.counters["peak_MB"] = peakBytes / 1e6;
+    state.counters["bytes_per_triangle"] = peakBytes / double(state.range(0));
+    // Where the slowest frame fell: 0 is the set-up frame, the last is the
+    // end of the completion sequence.
+    const auto slowest = std::max_element(frames.begin(), frames.end());
+    state.counters["frame_max_at"] = slowest == frames.end() ? 0 : double(slowest - frames.begin());
+    // Frames past a 90 Hz headset's whole frame.
+    state.counters["frames_over_11ms"] =
+        double(std::count_if(frames.begin(), frames.end(), [](double us) { return us > 11100; }));
 }
 BENCHMARK(BM_PlayerFrame)
     ->ArgNames({"triangles", "sway"})

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using testing_support::PuzzleFixture;
@@ -169,6 +171,49 @@ TEST(ShrinkLines, LinesGoOverTheShrinkTimeAndAResetStopsARunningShrink) {
     f.t.Seconds(1.0);
     ASSERT_EQ(f.state.Vertexes.size(), 8u);
     for (const auto& v : fresh) EXPECT_TRUE(v) << "the new shape survives";
+}
+
+// A model with more lines than one frame takes down: every line goes before
+// any vertex, no frame takes more than its share, and the lists empty only
+// when the last vertex has gone.
+TEST(ShrinkLines, ALargeModelIsTakenDownOverFramesLinesFirst) {
+    PuzzleFixture f(eng::MakeClosedMesh(1200, 3));
+    auto& shrink = f.model->Add<Mesh_ShrinkLines>();
+    shrink._meshState = &f.state;
+    for (int i = 0; i < int(f.state.Vertexes.size()); ++i)
+        for (int n : std::vector<int>(f.V(i).VertexConnections)) f.Connect(i, n);
+    ASSERT_EQ(f.state.CompleteTriangles.Count(), f.state.Triangles->size());
+    std::vector<eng::Ref<eng::GameObject>> lines, vertices;
+    for (const auto& l : f.state.Lines.ToVector()) lines.emplace_back(l->Owner());
+    for (const auto& v : f.state.Vertexes) vertices.emplace_back(v->Owner());
+    ASSERT_GT(lines.size(), 2 * Mesh_ShrinkLines::kDestroyLinesPerFrame);
+    const auto alive = [](const std::vector<eng::Ref<eng::GameObject>>& list) {
+        return std::size_t(std::count_if(list.begin(), list.end(), [](const auto& o) { return bool(o); }));
+    };
+    shrink.OnPuzzleComplete();
+    f.t.Seconds(shrink._shrinkLinesTime);
+    std::size_t linesLeft = alive(lines), verticesLeft = alive(vertices);
+    ASSERT_EQ(verticesLeft, vertices.size());
+    int frames = 0;
+    while ((linesLeft > 0 || verticesLeft > 0) && frames < 200) {
+        f.t.Frame();
+        ++frames;
+        const std::size_t l = alive(lines), v = alive(vertices);
+        EXPECT_LE(linesLeft - l, Mesh_ShrinkLines::kDestroyLinesPerFrame);
+        EXPECT_LE(verticesLeft - v, Mesh_ShrinkLines::kDestroyVerticesPerFrame);
+        if (l > 0) {
+            EXPECT_EQ(v, vertices.size()) << "a vertex went before the last line";
+        }
+        if (v > 0) {
+            EXPECT_FALSE(f.state.Vertexes.empty());
+        }
+        linesLeft = l;
+        verticesLeft = v;
+    }
+    EXPECT_EQ(linesLeft + verticesLeft, 0u);
+    EXPECT_GT(frames, 2);
+    EXPECT_EQ(f.state.Lines.Count(), 0u);
+    EXPECT_TRUE(f.state.Vertexes.empty());
 }
 
 TEST(AddColliderToMesh, ThePortalVolumeIsAddedOnceAndOnlyForAChosenObject) {
