@@ -70,6 +70,19 @@ Mesh Cube24() {
     return mesh;
 }
 
+// An exported model (each triangle with its own corners, so every index
+// names its own place) where some corners are one ulp off their neighbours'
+// and some zeros carry a sign: near duplicates in a list Weld can take over.
+Mesh ExportedWithNearCorners() {
+    Mesh mesh = eng::MakeFlatShaded(eng::MakeClosedMesh(300));
+    mesh.name = "exported";
+    for (std::size_t v = 0; v < mesh.positions.size(); v += 37)
+        mesh.positions[v].x = std::nextafter(mesh.positions[v].x, 1.0f);
+    mesh.positions[5] = vec3(0.0f, 0.3f, 0.1f);
+    mesh.positions[11] = vec3(-0.0f, 0.3f, 0.1f);
+    return mesh;
+}
+
 TEST(Weld, MatchesTheStepByStepWeldOnEveryKindOfMesh) {
     // Points along a line 0.6e-5 apart: each is the same as its neighbours,
     // not as the ones after them.
@@ -89,6 +102,7 @@ TEST(Weld, MatchesTheStepByStepWeldOnEveryKindOfMesh) {
         {"flat-shaded cube", eng::MakeFlatShaded(eng::MakeCube())},
         {"24-vertex cube", Cube24()},
         {"flat-shaded torus", eng::MakeFlatShaded(eng::MakeClosedMesh(200))},
+        {"exported with near corners", ExportedWithNearCorners()},
         {"welded torus", eng::MakeClosedMesh(200)},
         {"A A B", MakeMesh({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, {0, 1, 2})},
         {"no repeats", RandomMesh(1, 300, 300, 0.0f, 200)},
