@@ -4,6 +4,7 @@
 #include "engine/assets/AssetReader.h"
 #include "engine/mesh/ModelAsset.h"
 #include "engine/scene/World.h"
+#include "menu/SO_AllPacksAvailable.h"
 #include "menu/SO_ObjectPack.h"
 #include "menu/SO_ObjectSceneSettings.h"
 #include "menu/SO_SceneObject.h"
@@ -88,6 +89,7 @@ void RegisterMenuAssetTypes(eng::AssetDatabase& assets) {
     assets.RegisterType<SO_ObjectSceneSettings>("SO_ObjectSceneSettings");
     assets.RegisterType<SO_TutorialSettings>("SO_TutorialSettings");
     assets.RegisterType<SO_ObjectPack>("SO_ObjectPack");
+    assets.RegisterType<SO_AllPacksAvailable>("SO_AllPacksAvailable");
 }
 
 } // namespace Vorn::Menu

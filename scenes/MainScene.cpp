@@ -21,6 +21,7 @@
 #include "engine/scene/TrackedPoseDriver.h"
 #include "engine/scene/World.h"
 #include "engine/xr/DesktopXrBackend.h"
+#include "menu/SO_AllPacksAvailable.h"
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
 #include "menu/SO_TutorialSettings.h"
@@ -36,6 +37,7 @@
 #include "mesh_scene/Mesh_PrismFacing.h"
 #include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_ResizeLineRenderer.h"
+#include "mesh_scene/Mesh_SaveHandler.h"
 #include "mesh_scene/Mesh_ShrinkLines.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/Mesh_VertexPopIn.h"
@@ -79,6 +81,8 @@ struct PuzzleAssets {
     GameEvent* resetPuzzle = Find(db, asset::ResetPuzzle);
     Analytics::SO_AllData* analytics = Find(db, asset::AllData);
     Sound::SO_UiSounds* sounds = Find(db, asset::UiSounds);
+    BoolVariable* hasCompletedNewMesh = Find(db, asset::HasCompletedNewMesh);
+    Menu::SO_AllPacksAvailable* allPacks = Find(db, asset::AllPacksAvailable);
 };
 
 // What the chosen object (or the tutorial) looks like, and the size of the
@@ -372,6 +376,21 @@ void BindEvents(eng::Scene& scene, const PuzzleAssets& a, const Model& m) {
             CallOn<&Mesh_VertexResizer::OnResetPuzzle>(m.resizer)});
 }
 
+// Progress is recorded before anything else answers the completion: the
+// scene's flow reads the tutorial step and _hasCompletedNewMesh written here.
+// Listeners answer newest first, so this one is registered last of all.
+void BindSaveHandler(eng::Scene& scene, const PuzzleAssets& a) {
+    // The menu builds the catalogue; a run that starts straight in a puzzle
+    // builds it here, once, and later scenes keep it.
+    if (a.allPacks && a.allPacks->AllSceneObjects.empty()) a.allPacks->Initialize(a.db);
+    auto& saver = scene.CreateObject("Save handler").Add<Mesh_SaveHandler>([&](Mesh_SaveHandler& h) {
+        h._sceneStartingSettings = a.starter;
+        h._tutorialSettings = a.tutorial;
+        h._hasCompletedNewMesh = a.hasCompletedNewMesh;
+    });
+    Listen(saver.Owner(), a.completePuzzle, {CallOn<&Mesh_SaveHandler::OnPuzzleComplete>(saver)});
+}
+
 } // namespace
 
 void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerView& view) {
@@ -398,6 +417,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerV
     BuildHand(rig.origin, eng::XrNode::LeftHand, a, links);
     BuildHand(rig.origin, eng::XrNode::RightHand, a, links);
     BindEvents(scene, a, model);
+    BindSaveHandler(scene, a);
 }
 
 } // namespace scenes

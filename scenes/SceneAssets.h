@@ -8,6 +8,7 @@
 #include "blackboard/ValueVariables.h"
 #include "core/SO_Input.h"
 #include "engine/assets/AssetDatabase.h"
+#include "menu/SO_AllPacksAvailable.h"
 #include "menu/SO_SceneStarter.h"
 #include "menu/SO_TutorialSettings.h"
 #include "mesh_scene/SO_MeshState.h"
@@ -43,15 +44,28 @@ inline constexpr SceneAssetOf<Vorn::Menu::SO_SceneStarter> SceneStarter{{"SceneS
 inline constexpr SceneAssetOf<Vorn::Menu::SO_TutorialSettings> TutorialSettings{
     {"TutorialSettings", "SO_TutorialSettings"}};
 inline constexpr SceneAssetOf<Vorn::Sound::SO_UiSounds> UiSounds{{"UiSounds", "SO_UiSounds"}};
+inline constexpr SceneAssetOf<BoolVariable> HasCompletedNewMesh{{"hasCompletedNewMesh", "BoolVariable"}};
+inline constexpr SceneAssetOf<Vorn::Menu::SO_AllPacksAvailable> AllPacksAvailable{
+    {"AllPacksAvailable", "SO_AllPacksAvailable"}};
 } // namespace asset
 
 // Every entry of `asset`, in the order above.
 inline std::span<const SceneAsset> SceneAssets() {
     static constexpr SceneAsset list[] = {
-        asset::Input,        asset::MeshState,        asset::VertexAnimationSettings,
-        asset::AllData,      asset::PlayerScale,      asset::LineWidth,
-        asset::UpdateFace,   asset::CompletePuzzle,   asset::ResetPuzzle,
-        asset::SceneStarter, asset::TutorialSettings, asset::UiSounds,
+        asset::Input,
+        asset::MeshState,
+        asset::VertexAnimationSettings,
+        asset::AllData,
+        asset::PlayerScale,
+        asset::LineWidth,
+        asset::UpdateFace,
+        asset::CompletePuzzle,
+        asset::ResetPuzzle,
+        asset::SceneStarter,
+        asset::TutorialSettings,
+        asset::UiSounds,
+        asset::HasCompletedNewMesh,
+        asset::AllPacksAvailable,
     };
     return list;
 }

@@ -1,0 +1,42 @@
+#include "menu/SO_AllPacksAvailable.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/base/Log.h"
+#include "menu/SO_ObjectPack.h"
+#include "menu/SO_SceneObject.h"
+
+namespace Vorn::Menu {
+
+void SO_AllPacksAvailable::Read(const eng::AssetReader&) {
+    // Nothing is authored: both lists are built at run time.
+    AllPacksLoaded.clear();
+    AllSceneObjects.clear();
+}
+
+void SO_AllPacksAvailable::GetAndSortAllPacks(const eng::AssetDatabase& assets) {
+    AllPacksLoaded = PacksInMenuOrder(assets);
+}
+
+void SO_AllPacksAvailable::GetAllSceneObjects() {
+    AllSceneObjects.clear();
+    for (const SO_ObjectPack* pack : AllPacksLoaded) {
+        if (!pack) continue;
+        int slot = 0;
+        for (SO_SceneObject* object : pack->SceneObjects) {
+            if (!object) continue; // the pack has logged the name that resolved to nothing
+            if (object->ObjectNumber != slot)
+                eng::Log::Warning("Object " + object->Name() + " is slot " + std::to_string(slot) + " of pack " +
+                                  pack->Name() + " but has ObjectNumber " + std::to_string(object->ObjectNumber));
+            object->ObjectNumberInListOfAllLoaded = static_cast<int>(AllSceneObjects.size());
+            AllSceneObjects.push_back(object);
+            ++slot;
+        }
+    }
+}
+
+void SO_AllPacksAvailable::Initialize(const eng::AssetDatabase& assets) {
+    GetAndSortAllPacks(assets);
+    GetAllSceneObjects();
+}
+
+} // namespace Vorn::Menu

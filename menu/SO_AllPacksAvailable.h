@@ -1,0 +1,35 @@
+#pragma once
+// The catalogue of every pack and every puzzle object, in the order the menu
+// shows them. Built when the menu starts (or, while there is no menu, when the
+// first puzzle scene of the run needs it) and kept for the rest of the run:
+// the puzzle scene moves on to the next object through AllSceneObjects.
+#include "engine/assets/DataAsset.h"
+
+#include <vector>
+
+namespace eng {
+class AssetDatabase;
+}
+
+namespace Vorn::Menu {
+
+class SO_ObjectPack;
+class SO_SceneObject;
+
+class SO_AllPacksAvailable final : public eng::DataAsset {
+public:
+    std::vector<SO_ObjectPack*> AllPacksLoaded;   // ascending PackNumber; the place is the pack index
+    std::vector<SO_SceneObject*> AllSceneObjects; // packs in AllPacksLoaded order, each in slot order
+
+    // Every pack of the database, sorted by PackNumber.
+    void GetAndSortAllPacks(const eng::AssetDatabase& assets);
+    // Rebuilds AllSceneObjects from AllPacksLoaded and gives every object its
+    // place in it (ObjectNumberInListOfAllLoaded). An object whose authored
+    // ObjectNumber is not its slot is logged and keeps its authored number.
+    void GetAllSceneObjects();
+    void Initialize(const eng::AssetDatabase& assets);
+
+    void Read(const eng::AssetReader& reader) override;
+};
+
+} // namespace Vorn::Menu
