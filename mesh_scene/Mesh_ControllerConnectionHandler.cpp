@@ -164,7 +164,9 @@ void Mesh_ControllerConnectionHandler::DeleteObjects() {
     } else if (!_listOfLinesInCollider.empty()) {
         std::vector<eng::Ref<Mesh_Line>> collected;
         for (const auto& l : _listOfLinesInCollider)
-            if (l && !l->Owner().IsDestroyPending() && _meshState && _meshState->IsLineSelecteable(*l))
+            if (l && !l->Owner().IsDestroyPending() && _meshState && _meshState->Lines.Contains(*l) &&
+                _meshState->IsLineSelecteable(*l) &&
+                std::find(collected.begin(), collected.end(), l) == collected.end())
                 collected.push_back(l);
         for (const auto& l : collected) {
             RemoveFirst(_listOfLinesInCollider, l);

@@ -310,6 +310,10 @@ void SO_MeshState::DeleteLinesConnectedToVertex(Mesh_VertexData& vertex) {
 }
 
 void SO_MeshState::RemoveSingleLine(Mesh_Line& line) {
+    // A line already gone (both hands deleting in one frame, say) has
+    // lowered its triangles once; lowering them again would leave a face
+    // that never closes.
+    if (!Lines.Contains(line)) return;
     Mesh_VertexData* in = line.InVertex.get();
     Mesh_VertexData* out = line.OutVertex.get();
     if (in && out) {

@@ -78,6 +78,8 @@ public:
     // false line of the vertex goes.
     void DeleteLinesConnectedToVertex(Mesh_VertexData& vertex);
     void GetLineForRemoval(int firstVertexID, int secondVertexID);
+    // The player's delete on one line; a line no longer in Lines is left
+    // alone, so a second delete of it changes nothing.
     void RemoveSingleLine(Mesh_Line& line);
     void LinesSelection(Mesh_VertexData& vertex, bool selection);
     // False when an end is missing or the line is an edge of a complete triangle.

@@ -227,4 +227,66 @@ TEST(ConnectionHandler, OfTwoVerticesInReachTheNearerIsTouchedWhicheverCameFirst
     EXPECT_EQ(s.state->Lines.Count(), 1u);
 }
 
+// Both hands delete in one frame: the left on a vertex or a line, the right
+// on a line the left's delete takes too. The line goes once, its triangle
+// drops one level, and drawing its missing edges again closes the face.
+TEST(ConnectionHandler, TwoHandsDeletingOneLineInOneFrameLeaveTheFaceClosable) {
+    struct Case {
+        const char* name;
+        float leftAlong; // along the line from vertex 0 to vertex 1; 0 is on vertex 0
+        float rightAlong;
+    };
+    const Case cases[] = {{"left on its vertex, right on the line", 0.0f, 0.5f},
+                          {"both hands on the line", 0.35f, 0.65f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Mesh m;
+        m.positions = {{-0.1f, 0, 0}, {0.1f, 0, 0}, {0, 0.15f, 0}};
+        m.indices = {0, 1, 2};
+        Scene s(std::move(m));
+        Mesh_ControllerConnectionHandler* left = nullptr;
+        for (auto* h : s.t.world.FindObjectsOfType<Mesh_ControllerConnectionHandler>())
+            if (h->_hand == XrNode::LeftHand) left = h;
+        ASSERT_NE(left, nullptr);
+        auto draw = [&s](int a, int b) {
+            s.Away();
+            s.Move(s.At(a));
+            s.Button(XrButton::Trigger, true);
+            s.Away();
+            s.Move(s.At(b));
+            s.Button(XrButton::Trigger, false);
+            s.Away();
+        };
+        draw(0, 1);
+        draw(1, 2);
+        ASSERT_EQ(s.state->SecondLevelTriangles.Count(), 1u);
+
+        const glm::vec3 a = s.At(0), b = s.At(1);
+        s.t.xr->SetPose(XrNode::LeftHand, {glm::mix(a, b, c.leftAlong), {1, 0, 0, 0}});
+        s.Move(glm::mix(a, b, c.rightAlong));
+        ASSERT_EQ(s.right->_vertexInCollider.get(), nullptr) << "the right hand touches the line only";
+        ASSERT_FALSE(s.right->_listOfLinesInCollider.empty());
+        ASSERT_FALSE(left->_listOfLinesInCollider.empty() && !left->_vertexInCollider);
+        s.t.xr->SetButton(XrNode::LeftHand, XrButton::Primary, true);
+        s.t.xr->SetButton(XrNode::RightHand, XrButton::Primary, true);
+        s.t.Frame();
+        s.t.xr->SetButton(XrNode::LeftHand, XrButton::Primary, false);
+        s.t.xr->SetButton(XrNode::RightHand, XrButton::Primary, false);
+        s.t.xr->SetPose(XrNode::LeftHand, {{-0.35f, 1.25f, 0.0f}, {1, 0, 0, 0}});
+        s.Away();
+        s.t.Seconds(0.5);
+
+        EXPECT_FALSE(s.Joined(0, 1));
+        EXPECT_TRUE(s.Joined(1, 2));
+        EXPECT_EQ(s.state->Lines.Count(), 1u);
+        EXPECT_EQ(s.state->FirstLevelTriangles.Count(), 1u) << "one edge still drawn";
+        EXPECT_EQ(s.state->SecondLevelTriangles.Count(), 0u);
+
+        draw(0, 1);
+        draw(2, 0);
+        EXPECT_EQ(s.state->CompleteTriangles.Count(), s.state->Triangles->size()) << "the face closes";
+        EXPECT_TRUE(s.state->Vertexes[0]->IsVertexClosedOff()) << "the puzzle is finished";
+    }
+}
+
 } // namespace
