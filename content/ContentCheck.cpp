@@ -150,6 +150,8 @@ constexpr std::pair<std::string_view, std::string_view> kShippedFiles[] = {
     {"SceneStarter", "settings/SceneStarter.json"},
     {"TutorialSettings", "settings/TutorialSettings.json"},
     {"UiSounds", "sounds/UiSounds.json"},
+    {"hasCompletedNewMesh", "puzzle/values.json"},
+    {"AllPacksAvailable", "puzzle/AllPacksAvailable.json"},
 };
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {
