@@ -449,7 +449,7 @@ private:
 
     const std::vector<glm::vec3>& m_pos;
     std::vector<std::uint32_t> m_uniqueOf; // per vertex
-    std::vector<std::uint32_t> m_first;    // per unique: its lowest vertex
+    std::vector<std::uint32_t> m_first;    // per unique: its lowest vertex (its output vertex once Build has placed it)
     struct Unique {
         glm::vec3 position; // with +0 for -0
         std::uint32_t next; // the next unique in its cell
