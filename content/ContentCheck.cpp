@@ -152,6 +152,19 @@ constexpr std::pair<std::string_view, std::string_view> kShippedFiles[] = {
     {"UiSounds", "sounds/UiSounds.json"},
     {"hasCompletedNewMesh", "puzzle/values.json"},
     {"AllPacksAvailable", "puzzle/AllPacksAvailable.json"},
+    {"firstQuarterCompletion", "puzzle/events.json"},
+    {"midPointCompletion", "puzzle/events.json"},
+    {"thirdQuarterCompletion", "puzzle/events.json"},
+    {"startPortalSequence", "puzzle/events.json"},
+    {"endSequence", "puzzle/events.json"},
+    {"startClosingPortal", "puzzle/events.json"},
+    {"returnToMainMenu", "puzzle/events.json"},
+    {"meshIsBeingGrabbed", "puzzle/values.json"},
+    {"canSeeHelp", "puzzle/values.json"},
+    {"hintLerpedTimer", "puzzle/values.json"},
+    {"portalSequenceStartDelay", "puzzle/values.json"},
+    {"timeToShowHelp", "puzzle/values.json"},
+    {"ObjectSceneSettings", "settings/ObjectSceneSettings.json"},
 };
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {

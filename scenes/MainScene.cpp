@@ -1,5 +1,7 @@
 #include "scenes/MainScene.h"
 
+#include "scenes/MainSceneParts.h"
+
 #include "analytics/SO_AllData.h"
 #include "blackboard/CallOn.h"
 #include "blackboard/GameEventListener.h"
@@ -61,40 +63,6 @@ namespace {
 using namespace Vorn;
 using namespace Vorn::MeshScene;
 
-// The player stands at the origin, eyes at the desk player's height; the
-// headset moves the head to the player's own once it is tracked.
-constexpr glm::vec3 kHeadPosition{0.0f, eng::kDesktopEyeHeight, 0.0f};
-
-// The authored assets the puzzle scene reads, each looked up once.
-struct PuzzleAssets {
-    explicit PuzzleAssets(const eng::AssetDatabase& assets) : db(assets) {}
-    const eng::AssetDatabase& db;
-    Core::SO_Input* input = Find(db, asset::Input);
-    SO_MeshState* meshState = Find(db, asset::MeshState);
-    SO_VertexAnimationSettings* vertexTiming = Find(db, asset::VertexAnimationSettings);
-    Menu::SO_SceneStarter* starter = Find(db, asset::SceneStarter);
-    Menu::SO_TutorialSettings* tutorial = Find(db, asset::TutorialSettings);
-    FloatVariable* playerScale = Find(db, asset::PlayerScale);
-    FloatVariable* lineWidth = Find(db, asset::LineWidth);
-    GameEvent* updateFace = Find(db, asset::UpdateFace);
-    GameEvent* completePuzzle = Find(db, asset::CompletePuzzle);
-    GameEvent* resetPuzzle = Find(db, asset::ResetPuzzle);
-    Analytics::SO_AllData* analytics = Find(db, asset::AllData);
-    Sound::SO_UiSounds* sounds = Find(db, asset::UiSounds);
-    BoolVariable* hasCompletedNewMesh = Find(db, asset::HasCompletedNewMesh);
-    Menu::SO_AllPacksAvailable* allPacks = Find(db, asset::AllPacksAvailable);
-};
-
-// What the chosen object (or the tutorial) looks like, and the size of the
-// vertices' touch volumes on its mesh.
-struct Look {
-    glm::vec4 sky{0.55f, 0.7f, 0.9f, 1};
-    glm::vec4 ground{0.3f, 0.3f, 0.35f, 1};
-    glm::vec4 model{0.8f, 0.8f, 0.8f, 1};
-    float vertexRadius = 0.018f;
-    glm::vec3 modelPosition{0, kHeadPosition.y, 1}; // the model object's, framed for the view
-};
-
 // The mesh the puzzle will be built from, as the set-up will pick it.
 eng::MeshPtr ChosenMesh(const Menu::SO_SceneStarter* starter, const Menu::SO_TutorialSettings* tutorial) {
     if (!starter) return nullptr;
@@ -145,12 +113,6 @@ void BuildSky(eng::Scene& scene, const Look& look) {
     scene.CreateObject("Sky").Add<eng::SkyMaterial>(sky);
 }
 
-// Tracking space at the origin, with the head; the hands come later.
-struct PlayerRig {
-    eng::GameObject& origin;
-    eng::GameObject& head;
-};
-
 PlayerRig BuildPlayerRig(eng::Scene& scene, const PlayerView& view) {
     eng::GameObject& origin = scene.CreateObject("XR Origin");
     eng::GameObject& head = origin.AddChild("Main Camera");
@@ -159,17 +121,6 @@ PlayerRig BuildPlayerRig(eng::Scene& scene, const PlayerView& view) {
     head.Add<eng::Camera>().fieldOfView = view.verticalFov;
     return {origin, head};
 }
-
-// The model object and the puzzle components on it.
-struct Model {
-    Mesh_MeshInitializer& initializer;
-    Mesh_FaceUpdator& faces;
-    Mesh_ShrinkLines& shrink;
-    Mesh_LineReseter& lineReseter;
-    Mesh_VertexResizer& resizer;
-    Mesh_CompletionStageHandler& stages;
-    Mesh_VertexPopIn& popIn;
-};
 
 Model BuildModel(eng::Scene& scene, const PuzzleAssets& a, const Look& look) {
     eng::GameObject& model = scene.CreateObject("Model");
@@ -184,6 +135,7 @@ Model BuildModel(eng::Scene& scene, const PuzzleAssets& a, const Look& look) {
     // its progress. The lit shader turns each face's normal to the eye.
     model.Add<eng::MeshRenderer>(material).twoSided = true;
     return {
+        model,
         model.Add<Mesh_MeshInitializer>([&](auto& c) {
             c._sceneStarter = a.starter;
             c._tutorialSettings = a.tutorial;
@@ -314,9 +266,10 @@ struct HandLinks {
     float vertexRadius;
 };
 
-void BuildConnectionHandler(eng::GameObject& hand, eng::XrNode node, const PuzzleAssets& a, const HandLinks& links,
-                            Sound::Sound_PlayControllerSounds& sounds) {
-    hand.Add<Mesh_ControllerConnectionHandler>([&](Mesh_ControllerConnectionHandler& h) {
+Mesh_ControllerConnectionHandler& BuildConnectionHandler(eng::GameObject& hand, eng::XrNode node, const PuzzleAssets& a,
+                                                         const HandLinks& links,
+                                                         Sound::Sound_PlayControllerSounds& sounds) {
+    return hand.Add<Mesh_ControllerConnectionHandler>([&](Mesh_ControllerConnectionHandler& h) {
         h._hand = node;
         h._inputHandler = links.inputReader;
         h._meshManager = links.model;
@@ -329,7 +282,12 @@ void BuildConnectionHandler(eng::GameObject& hand, eng::XrNode node, const Puzzl
 
 // A controller: its touch volume, its preview line and sounds, and the
 // connection handler that turns its buttons into the player's actions.
-void BuildHand(eng::GameObject& origin, eng::XrNode node, const PuzzleAssets& a, const HandLinks& links) {
+struct Hand {
+    eng::GameObject& anchor;
+    Mesh_ControllerConnectionHandler& connection;
+};
+
+Hand BuildHand(eng::GameObject& origin, eng::XrNode node, const PuzzleAssets& a, const HandLinks& links) {
     const bool left = node == eng::XrNode::LeftHand;
     eng::GameObject& hand = origin.AddChild(left ? "LeftHand Controller" : "RightHand Controller");
     hand.SetLayer(kHandLayer);
@@ -351,16 +309,7 @@ void BuildHand(eng::GameObject& origin, eng::XrNode node, const PuzzleAssets& a,
         s._sounds = a.sounds;
         s._source = source;
     });
-    BuildConnectionHandler(hand, node, a, links, sounds);
-}
-
-// One listener per event on the "Events" object; responses answer in order.
-void Listen(eng::GameObject& events, GameEvent* event, std::vector<std::function<void()>> responses) {
-    if (!event) return;
-    events.Add<GameEventListener>([&](GameEventListener& l) {
-        l.Event = event;
-        l.Response = std::move(responses);
-    });
+    return {hand, BuildConnectionHandler(hand, node, a, links, sounds)};
 }
 
 void BindEvents(eng::Scene& scene, const PuzzleAssets& a, const Model& m) {
@@ -414,8 +363,20 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerV
     auto& lineFacing = BuildLineFacing(scene);
     a.meshState->LineTemplate = BuildLineTemplate(scene, a, rig.head, lineScaling, lineFacing);
     const HandLinks links{inputReader, model.initializer, look.vertexRadius};
-    BuildHand(rig.origin, eng::XrNode::LeftHand, a, links);
-    BuildHand(rig.origin, eng::XrNode::RightHand, a, links);
+    const Hand left = BuildHand(rig.origin, eng::XrNode::LeftHand, a, links);
+    const Hand right = BuildHand(rig.origin, eng::XrNode::RightHand, a, links);
+
+    MainSceneParts parts{a, look, view, rig, model, inputReader};
+    parts.rig.leftHand = &left.anchor;
+    parts.rig.rightHand = &right.anchor;
+    parts.leftConnection = &left.connection;
+    parts.rightConnection = &right.connection;
+    BuildLocomotion(scene, parts);
+    BuildColours(scene, parts);
+    BuildSceneManager(scene, parts);
+    BuildPortal(scene, parts);
+    BuildCelebration(scene, parts);
+    BuildStageEffects(scene, parts);
     BindEvents(scene, a, model);
     BindSaveHandler(scene, a);
 }

@@ -9,6 +9,7 @@
 #include "core/SO_Input.h"
 #include "engine/assets/AssetDatabase.h"
 #include "menu/SO_AllPacksAvailable.h"
+#include "menu/SO_ObjectSceneSettings.h"
 #include "menu/SO_SceneStarter.h"
 #include "menu/SO_TutorialSettings.h"
 #include "mesh_scene/SO_MeshState.h"
@@ -47,6 +48,20 @@ inline constexpr SceneAssetOf<Vorn::Sound::SO_UiSounds> UiSounds{{"UiSounds", "S
 inline constexpr SceneAssetOf<BoolVariable> HasCompletedNewMesh{{"hasCompletedNewMesh", "BoolVariable"}};
 inline constexpr SceneAssetOf<Vorn::Menu::SO_AllPacksAvailable> AllPacksAvailable{
     {"AllPacksAvailable", "SO_AllPacksAvailable"}};
+inline constexpr SceneAssetOf<GameEvent> FirstQuarterCompletion{{"firstQuarterCompletion", "GameEvent"}};
+inline constexpr SceneAssetOf<GameEvent> MidPointCompletion{{"midPointCompletion", "GameEvent"}};
+inline constexpr SceneAssetOf<GameEvent> ThirdQuarterCompletion{{"thirdQuarterCompletion", "GameEvent"}};
+inline constexpr SceneAssetOf<GameEvent> StartPortalSequence{{"startPortalSequence", "GameEvent"}};
+inline constexpr SceneAssetOf<GameEvent> EndSequence{{"endSequence", "GameEvent"}};
+inline constexpr SceneAssetOf<GameEvent> StartClosingPortal{{"startClosingPortal", "GameEvent"}};
+inline constexpr SceneAssetOf<GameEvent> ReturnToMainMenu{{"returnToMainMenu", "GameEvent"}};
+inline constexpr SceneAssetOf<BoolVariable> MeshIsBeingGrabbed{{"meshIsBeingGrabbed", "BoolVariable"}};
+inline constexpr SceneAssetOf<BoolVariable> CanSeeHelp{{"canSeeHelp", "BoolVariable"}};
+inline constexpr SceneAssetOf<FloatVariable> HintLerpedTimer{{"hintLerpedTimer", "FloatVariable"}};
+inline constexpr SceneAssetOf<FloatVariable> PortalSequenceStartDelay{{"portalSequenceStartDelay", "FloatVariable"}};
+inline constexpr SceneAssetOf<FloatVariable> TimeToShowHelp{{"timeToShowHelp", "FloatVariable"}};
+inline constexpr SceneAssetOf<Vorn::Menu::SO_ObjectSceneSettings> ObjectSceneSettings{
+    {"ObjectSceneSettings", "SO_ObjectSceneSettings"}};
 } // namespace asset
 
 // Every entry of `asset`, in the order above.
@@ -66,6 +81,19 @@ inline std::span<const SceneAsset> SceneAssets() {
         asset::UiSounds,
         asset::HasCompletedNewMesh,
         asset::AllPacksAvailable,
+        asset::FirstQuarterCompletion,
+        asset::MidPointCompletion,
+        asset::ThirdQuarterCompletion,
+        asset::StartPortalSequence,
+        asset::EndSequence,
+        asset::StartClosingPortal,
+        asset::ReturnToMainMenu,
+        asset::MeshIsBeingGrabbed,
+        asset::CanSeeHelp,
+        asset::HintLerpedTimer,
+        asset::PortalSequenceStartDelay,
+        asset::TimeToShowHelp,
+        asset::ObjectSceneSettings,
     };
     return list;
 }
