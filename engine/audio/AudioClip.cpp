@@ -1,7 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/assets/AssetReader.h"
-#include "engine/audio/WavFile.h"
+#include "engine/audio/SoundFile.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 
@@ -106,22 +106,33 @@ bool ParseShape(const std::string& text, ToneShape& shape) {
 
 } // namespace
 
-double AudioClip::Length() const {
-    return m_sampleRate > 0 ? static_cast<double>(m_samples.size()) / m_sampleRate : 0.0;
-}
+double AudioClip::Length() const { return m_sampleRate > 0 ? static_cast<double>(FrameCount()) / m_sampleRate : 0.0; }
 
-void AudioClip::SetSamples(std::vector<float> samples, int sampleRate) {
+void AudioClip::SetSamples(std::vector<float> samples, int sampleRate, int channels) {
+    m_samples.clear();
+    m_channels = 1;
     if (sampleRate <= 0) {
         Log::Error("AudioClip '" + Name() + "': sample rate must be above 0, got " + std::to_string(sampleRate));
-        m_samples.clear();
+        return;
+    }
+    if (channels != 1 && channels != 2) {
+        Log::Error("AudioClip '" + Name() + "': a clip is mono or stereo, got " + std::to_string(channels) +
+                   " channels");
+        return;
+    }
+    if (samples.size() % static_cast<std::size_t>(channels) != 0) {
+        Log::Error("AudioClip '" + Name() + "': " + std::to_string(samples.size()) +
+                   " samples are not whole stereo frames");
         return;
     }
     m_samples = std::move(samples);
     m_sampleRate = sampleRate;
+    m_channels = channels;
 }
 
 bool AudioClip::Generate(const ToneSettings& tone) {
     m_samples.clear();
+    m_channels = 1;
     if (const std::string problem = ToneProblem(tone); !problem.empty()) {
         Log::Error("AudioClip '" + Name() + "': tone " + problem);
         return false;
@@ -131,44 +142,62 @@ bool AudioClip::Generate(const ToneSettings& tone) {
     return true;
 }
 
-bool AudioClip::LoadWav(const std::filesystem::path& file) {
+bool AudioClip::LoadFile(const std::filesystem::path& file) {
     m_samples.clear();
-    WavData wav;
+    m_channels = 1;
+    SoundData sound;
     std::string error;
-    if (!ReadWavFile(file, wav, error)) {
-        Log::Error("AudioClip '" + Name() + "': cannot load " + file.generic_string() + ": " + error);
+    if (!ReadSoundFile(file, sound, error)) {
+        Log::Error("AudioClip '" + Name() + "': cannot load " + file.generic_string() + ": " + error +
+                   "; it stays silent");
         return false;
     }
-    m_samples = std::move(wav.samples);
-    m_sampleRate = wav.sampleRate;
+    m_samples = std::move(sound.samples);
+    m_sampleRate = sound.sampleRate;
+    m_channels = sound.channels;
     return true;
 }
 
 void AudioClip::Read(const AssetReader& reader) {
     m_samples.clear();
+    m_channels = 1;
     const bool hasFile = reader.Has("file");
     const bool hasTone = reader.Has("tone");
     if (hasFile == hasTone) {
         reader.Error(hasFile ? "tone" : "file", hasFile ? "give either \"file\" or \"tone\", not both"
-                                                        : "an AudioClip needs \"file\" (a WAV file) or \"tone\"");
+                                                        : "an AudioClip needs \"file\" (a sound file) or \"tone\"");
         return;
     }
 
     if (hasFile) {
         const std::string name = reader.String("file");
         if (name.empty()) {
-            reader.Error("file", "expected the name of a WAV file");
+            reader.Error("file", "expected the name of a sound file");
             return;
         }
-        const std::filesystem::path file = std::filesystem::path(reader.SourceName()).parent_path() / name;
-        WavData wav;
+        // Clips live with their JSON: a path may go down into folders, never
+        // out of the folder or to somewhere else on the disk.
+        const std::filesystem::path relative(name);
+        if (relative.has_root_path()) {
+            reader.Error("file", "\"" + name + "\" is an absolute path; name the file relative to this file's folder");
+            return;
+        }
+        const std::filesystem::path normal = relative.lexically_normal();
+        if (normal.empty() || *normal.begin() == "..") {
+            reader.Error("file", "\"" + name + "\" leaves this file's folder; clips must lie in it or below it");
+            return;
+        }
+        const std::filesystem::path file = std::filesystem::path(reader.SourceName()).parent_path() / normal;
+        SoundData sound;
         std::string error;
-        if (!ReadWavFile(file, wav, error)) {
-            reader.Error("file", "cannot load " + file.generic_string() + ": " + error);
+        if (!ReadSoundFile(file, sound, error)) {
+            Log::Error(std::string(reader.SourceName()) + ": AudioClip '" + std::string(reader.AssetName()) +
+                       "': cannot load " + file.generic_string() + ": " + error + "; the game plays on without it");
             return;
         }
-        m_samples = std::move(wav.samples);
-        m_sampleRate = wav.sampleRate;
+        m_samples = std::move(sound.samples);
+        m_sampleRate = sound.sampleRate;
+        m_channels = sound.channels;
         return;
     }
 

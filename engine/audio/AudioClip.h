@@ -1,18 +1,28 @@
 #pragma once
-// A sound to play: mono float samples at a sample rate, owned by the clip.
+// A sound to play: float samples at a sample rate, mono or stereo
+// (interleaved), owned by the clip.
 //
-// Authored as a WAV file named relative to the JSON file that names it
-//     {"type": "AudioClip", "name": "key_c4", "file": "key_c4.wav"}
-// (RIFF/WAVE, PCM 16-bit or IEEE float 32-bit, any channel count, mixed down
-// to mono), or as a generated placeholder tone
+// Authored as a sound file named relative to the folder of the JSON file
+// that names it
+//     {"type": "AudioClip", "name": "music_x", "file": "music/x.ogg"}
+// (Ogg Vorbis, WAV, FLAC: what libsndfile reads; mono and stereo files keep
+// their channels, files with more are mixed down to mono), or as a
+// generated placeholder tone (always mono)
 //     {"type": "AudioClip", "name": "bubble_1",
 //      "tone": {"frequency": 880, "duration": 0.15, "shape": "sine",
 //               "attack": 0.005, "release": 0.05, "sweep": 1.5}}
-// (see ToneSettings for every key). The samples are made when the asset is
-// read. A clip that cannot be loaded logs an error naming the file (or the
-// bad tone key) and stays empty: Length() 0, and sources do not play it.
+// (see ToneSettings for every key). The samples are decoded or made when the
+// asset is read, never while playing.
+//
+// A file that is missing or cannot be decoded logs an error naming the clip
+// and the file, and leaves the clip empty (Length() 0, sources do not play
+// it); the load goes on and does not count it, so the game plays on without
+// that sound. Authoring mistakes are counted against the load: an absolute
+// path or one that leaves the JSON file's folder (`..`), both "file" and
+// "tone", a bad tone key.
 #include "engine/assets/DataAsset.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <vector>
 
@@ -41,27 +51,33 @@ class AudioClip final : public DataAsset {
 public:
     static constexpr float kMaxToneDuration = 30.0f;
 
+    // Interleaved: Channels() samples per frame.
     const std::vector<float>& Samples() const { return m_samples; }
+    int Channels() const { return m_channels; }
+    std::size_t FrameCount() const { return m_samples.size() / static_cast<std::size_t>(m_channels); }
     int SampleRate() const { return m_sampleRate; }
     // Seconds; 0 for an empty clip.
     double Length() const;
     bool IsEmpty() const { return m_samples.empty(); }
 
-    // Replaces the samples (clips made in code). A sample rate that is not
-    // positive logs an error and leaves the clip empty.
-    void SetSamples(std::vector<float> samples, int sampleRate);
+    // Replaces the samples (clips made in code), interleaved when stereo. A
+    // sample rate that is not positive, a channel count other than 1 or 2, or
+    // a sample count that is not a whole number of frames logs an error and
+    // leaves the clip empty.
+    void SetSamples(std::vector<float> samples, int sampleRate, int channels = 1);
     // Replaces the samples with the tone. Bad settings log an error naming the
     // clip and the setting, and leave the clip empty; returns false then.
     bool Generate(const ToneSettings& tone);
-    // Replaces the samples with the WAV file's. A file that cannot be read
+    // Replaces the samples with the sound file's. A file that cannot be read
     // logs an error naming it and leaves the clip empty; returns false then.
-    bool LoadWav(const std::filesystem::path& file);
+    bool LoadFile(const std::filesystem::path& file);
 
     void Read(const AssetReader& reader) override;
 
 private:
     std::vector<float> m_samples;
     int m_sampleRate = 44100;
+    int m_channels = 1;
 };
 
 } // namespace eng

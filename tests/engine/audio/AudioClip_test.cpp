@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,45 +21,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Le16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string Le32(std::uint32_t v) {
-    return Le16(static_cast<std::uint16_t>(v)) + Le16(static_cast<std::uint16_t>(v >> 16));
+// Writes a sound file through libsndfile, as an artist's tool would.
+void WriteSound(const fs::path& path, int format, int channels, int rate, const std::vector<float>& interleaved) {
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr) << path << ": " << sf_strerror(nullptr);
+    sf_writef_float(f, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));
+    sf_close(f);
 }
 
-std::string Chunk(const std::string& id, const std::string& body, std::uint32_t claimedSize = 0) {
-    std::string c = id + Le32(claimedSize ? claimedSize : static_cast<std::uint32_t>(body.size())) + body;
-    if (body.size() % 2) c += '\0';
-    return c;
-}
-
-std::string Fmt(std::uint16_t code, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
-                bool extensible = false) {
-    const std::uint16_t block = static_cast<std::uint16_t>(channels * bits / 8);
-    std::string body =
-        Le16(extensible ? 0xFFFE : code) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) + Le16(bits);
-    if (extensible)
-        body += Le16(22) + Le16(bits) + Le32(0) + Le16(code) +
-                std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
-    return Chunk("fmt ", body);
-}
-
-std::string Riff(const std::string& chunks) {
-    return "RIFF" + Le32(static_cast<std::uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
-}
-
-std::string Pcm16(std::initializer_list<std::int16_t> samples) {
-    std::string s;
-    for (std::int16_t v : samples) s += Le16(static_cast<std::uint16_t>(v));
-    return s;
-}
-
-std::string Float32(std::initializer_list<float> samples) {
-    std::string s;
-    for (float v : samples) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, 4);
-        s += Le32(bits);
-    }
+// `frames` frames of a sine per channel: channel c at frequency (c + 1) * f.
+std::vector<float> Sines(int channels, int frames, int rate, float f, float level = 0.5f) {
+    std::vector<float> s;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            s.push_back(level * std::sin(2.0f * 3.14159265f * f * float(c + 1) * float(i) / float(rate)));
     return s;
 }
 
@@ -97,62 +77,76 @@ private:
     fs::path m_dir;
 };
 
-TEST_F(AudioClipTest, WavFilesNamedRelativeToTheirJsonLoadMixedDownToMono) {
-    // PCM 16-bit stereo with a chunk of odd size before the data, which must be skipped with its pad byte.
-    Write("sounds/stereo.wav", Riff(Fmt(1, 2, 22050, 16) + Chunk("LIST", "odd") +
-                                    Chunk("data", Pcm16({16384, -16384, 32767, 32767, -32768, 0}))));
-    // Float 32-bit mono behind an extensible header.
-    Write("sounds/more/mono.wav",
-          Riff(Fmt(3, 1, 48000, 32, true) + Chunk("data", Float32({0.25f, -1.0f, 2.0f, std::nanf("")}))));
+TEST_F(AudioClipTest, SoundFilesNamedRelativeToTheirJsonKeepMonoAndStereo) {
+    fs::create_directories(Dir() / "sounds/music");
+    const std::vector<float> stereo = Sines(2, 22050, 44100, 440.0f);
+    WriteSound(Dir() / "sounds/music/theme.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100, stereo);
+    WriteSound(Dir() / "sounds/pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 48000, {0.25f, -0.5f, 0.0f, 1.0f});
+    WriteSound(Dir() / "sounds/float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 8000, {0.25f, 2.0f, std::nanf("")});
+    WriteSound(Dir() / "sounds/quad.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4, 8000, {0.1f, 0.2f, 0.3f, 0.4f});
     Write("sounds/clips.json", R"({"assets": [
-        {"type": "AudioClip", "name": "stereo", "file": "stereo.wav"},
-        {"type": "AudioClip", "name": "mono", "file": "more/mono.wav"}
+        {"type": "AudioClip", "name": "theme", "file": "music/theme.ogg"},
+        {"type": "AudioClip", "name": "pcm24", "file": "pcm24.wav"},
+        {"type": "AudioClip", "name": "float", "file": "music/../float.wav"},
+        {"type": "AudioClip", "name": "quad", "file": "quad.wav"}
     ]})");
     EXPECT_EQ(db.LoadDirectory(Dir()), 0);
     EXPECT_EQ(log.ErrorCount(), 0);
 
-    const eng::AudioClip* stereo = db.Find<eng::AudioClip>("stereo");
-    ASSERT_NE(stereo, nullptr);
-    EXPECT_EQ(stereo->SampleRate(), 22050);
-    ASSERT_EQ(stereo->Samples().size(), 3u);
-    EXPECT_FLOAT_EQ(stereo->Samples()[0], 0.0f);
-    EXPECT_FLOAT_EQ(stereo->Samples()[1], 32767.0f / 32768.0f);
-    EXPECT_FLOAT_EQ(stereo->Samples()[2], -0.5f);
-    EXPECT_DOUBLE_EQ(stereo->Length(), 3.0 / 22050.0);
+    const eng::AudioClip* theme = db.Find<eng::AudioClip>("theme");
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->Channels(), 2);
+    EXPECT_EQ(theme->SampleRate(), 44100);
+    EXPECT_EQ(theme->FrameCount(), 22050u);
+    EXPECT_DOUBLE_EQ(theme->Length(), 0.5);
+    // Vorbis is lossy: the channels are told apart by their pitch (440 and 880 Hz).
+    int changes[2] = {0, 0};
+    for (std::size_t i = 1; i < theme->FrameCount(); ++i)
+        for (int c = 0; c < 2; ++c)
+            changes[c] += (theme->Samples()[(i - 1) * 2 + c] < 0.0f) != (theme->Samples()[i * 2 + c] < 0.0f);
+    EXPECT_NEAR(changes[0], 440, 12);
+    EXPECT_NEAR(changes[1], 880, 12);
 
-    const eng::AudioClip* mono = db.Find<eng::AudioClip>("mono");
-    ASSERT_NE(mono, nullptr);
-    EXPECT_EQ(mono->SampleRate(), 48000);
-    EXPECT_EQ(mono->Samples(), (std::vector<float>{0.25f, -1.0f, 2.0f, 0.0f})) << "a sample that is not a number is 0";
+    const eng::AudioClip* pcm24 = db.Find<eng::AudioClip>("pcm24");
+    ASSERT_NE(pcm24, nullptr);
+    EXPECT_EQ(pcm24->Channels(), 1);
+    EXPECT_EQ(pcm24->SampleRate(), 48000);
+    ASSERT_EQ(pcm24->Samples().size(), 4u);
+    EXPECT_NEAR(pcm24->Samples()[1], -0.5f, 1e-6f);
+    EXPECT_NEAR(pcm24->Samples()[3], 1.0f, 1e-6f);
+
+    const eng::AudioClip* floats = db.Find<eng::AudioClip>("float");
+    ASSERT_NE(floats, nullptr) << "a path that comes back into the folder is fine";
+    EXPECT_EQ(floats->Samples(), (std::vector<float>{0.25f, 2.0f, 0.0f})) << "a sample that is not a number is 0";
+
+    const eng::AudioClip* quad = db.Find<eng::AudioClip>("quad");
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->Channels(), 1) << "more than two channels are mixed down to mono";
+    ASSERT_EQ(quad->Samples().size(), 1u);
+    EXPECT_FLOAT_EQ(quad->Samples()[0], 0.25f);
 }
 
-TEST_F(AudioClipTest, AFileThatCannotBeLoadedIsReportedByNameAndLeavesTheClipEmpty) {
+TEST_F(AudioClipTest, AFileThatCannotBeLoadedIsOneErrorByNameAndTheLoadGoesOn) {
     struct Case {
         const char* file;
         std::string bytes; // not written when empty
         const char* reason;
     };
-    const std::string pcm = Chunk("data", Pcm16({1, 2}));
     const Case cases[] = {
-        {"missing.wav", "", "cannot open the file"},
-        {"text.wav", "hello, not a sound", "not a RIFF/WAVE file"},
-        {"past_end.wav", Riff(Fmt(1, 1, 8000, 16) + Chunk("data", Pcm16({1, 2}), 4000)), "runs past the end"},
-        {"pcm24.wav", Riff(Fmt(1, 1, 8000, 24) + pcm), "unsupported sample format: PCM 24-bit"},
-        {"float64.wav", Riff(Fmt(3, 1, 8000, 64) + pcm), "unsupported sample format: float 64-bit"},
-        {"no_data.wav", Riff(Fmt(1, 1, 8000, 16)), "no data chunk"},
-        {"no_fmt.wav", Riff(pcm), "no fmt chunk"},
-        {"no_channels.wav", Riff(Fmt(1, 0, 8000, 16) + pcm), "no channels"},
+        {"missing.ogg", "", "cannot open the file"},
+        {"text.wav", "hello, not a sound", "not a sound file"},
+        {"broken.ogg", std::string("OggS\0\2", 6) + std::string(200, '\x7f'), "not a sound file"},
     };
     for (const Case& c : cases) {
         if (!c.bytes.empty()) Write(c.file, c.bytes);
         log.Clear();
-        int errors = 0;
+        int errors = -1;
         const eng::AudioClip* clip =
             LoadClip(fs::path(c.file).stem().string(), std::string(R"("file": ")") + c.file + "\"", &errors);
         ASSERT_NE(clip, nullptr) << c.file;
         EXPECT_TRUE(clip->IsEmpty()) << c.file;
         EXPECT_EQ(clip->Length(), 0.0) << c.file;
-        EXPECT_EQ(errors, 1) << c.file;
+        EXPECT_EQ(errors, 0) << c.file << ": the game plays on without the clip";
         ASSERT_EQ(log.ErrorCount(), 1) << c.file;
         const std::string& text = log.Entries().back().text;
         EXPECT_NE(text.find((Dir() / c.file).generic_string()), std::string::npos) << text;
@@ -161,8 +155,30 @@ TEST_F(AudioClipTest, AFileThatCannotBeLoadedIsReportedByNameAndLeavesTheClipEmp
 
     log.Clear();
     eng::AudioClip& coded = db.Create<eng::AudioClip>("coded");
-    EXPECT_FALSE(coded.LoadWav(Dir() / "missing.wav"));
+    EXPECT_FALSE(coded.LoadFile(Dir() / "missing.ogg"));
     EXPECT_EQ(log.CountContaining(eng::LogLevel::Error, "AudioClip 'coded': cannot load"), 1);
+}
+
+TEST_F(AudioClipTest, PathsOutsideTheJsonFolderAreRefused) {
+    // A file that exists outside the folder, so only the path rule can refuse it.
+    WriteSound(Dir().parent_path() / "pelmora_outside.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, {0.5f});
+    const std::string outside = (Dir().parent_path() / "pelmora_outside.wav").generic_string();
+    const std::pair<std::string, const char*> cases[] = {
+        {outside, "is an absolute path"},
+        {"../pelmora_outside.wav", "leaves this file's folder"},
+        {"a/../../pelmora_outside.wav", "leaves this file's folder"},
+    };
+    int n = 0;
+    for (const auto& [file, message] : cases) {
+        log.Clear();
+        int errors = 0;
+        const eng::AudioClip* clip = LoadClip("out" + std::to_string(++n), R"("file": ")" + file + "\"", &errors);
+        ASSERT_NE(clip, nullptr) << file;
+        EXPECT_TRUE(clip->IsEmpty()) << file;
+        EXPECT_EQ(errors, 1) << file;
+        EXPECT_EQ(log.CountContaining(eng::LogLevel::Error, message), 1) << file;
+    }
+    fs::remove(outside);
 }
 
 float Peak(const std::vector<float>& s) {
@@ -238,7 +254,7 @@ TEST_F(AudioClipTest, BadToneSettingsAndMissingSourcesAreReportedAndLeaveTheClip
         {R"("tone": {"sampleRate": 100})", "key 'tone.sampleRate'"},
         {R"("tone": {"attack": -0.1})", "key 'tone.attack'"},
         {R"("tone": 440)", "key 'tone': expected an object"},
-        {R"("volume": 1)", "needs \"file\" (a WAV file) or \"tone\""},
+        {R"("volume": 1)", "needs \"file\" (a sound file) or \"tone\""},
         {R"("file": "a.wav", "tone": {})", "not both"},
     };
     int n = 0;
