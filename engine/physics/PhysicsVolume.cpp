@@ -345,3 +345,41 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
 }
 
 } // namespace eng::detail
+
+namespace eng {
+
+ShapeDesc ConvexHullOf(const std::vector<glm::vec3>& points) {
+    std::vector<glm::vec3> usable;
+    usable.reserve(points.size());
+    for (glm::vec3 p : points)
+        if (detail::IsFinite(p)) usable.push_back(p);
+    if (usable.size() != points.size()) Log::Error("ConvexHullOf: points that are not finite are left out");
+    ShapeDesc shape;
+    if (usable.empty()) {
+        Log::Error("ConvexHullOf: no points to wrap; a default sphere stands in");
+        return shape;
+    }
+    if (usable.size() >= 4 && detail::SpansVolume(usable)) {
+        // Only the corners are kept: a model of many thousand vertices has a
+        // hull of a few hundred, and the description is copied with clones.
+        btConvexHullComputer hull;
+        hull.compute(&usable[0].x, sizeof(glm::vec3), static_cast<int>(usable.size()), 0.0f, 0.0f);
+        if (hull.vertices.size() >= 4) {
+            shape.type = ShapeType::ConvexHull;
+            for (int i = 0; i < hull.vertices.size(); ++i) shape.points.push_back(detail::ToGlm(hull.vertices[i]));
+            if (detail::SpansVolume(shape.points)) return shape;
+            shape.points.clear();
+        }
+    }
+    glm::vec3 lo = usable[0], hi = usable[0];
+    for (glm::vec3 p : usable) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    shape.type = ShapeType::Box;
+    shape.center = (lo + hi) * 0.5f;
+    shape.halfExtents = glm::max((hi - lo) * 0.5f, glm::vec3(kMinHullThickness * 0.5f));
+    return shape;
+}
+
+} // namespace eng

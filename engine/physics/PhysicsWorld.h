@@ -87,6 +87,15 @@ struct ShapeDesc {
     std::vector<std::uint32_t> indices;
 };
 
+// The convex hull of `points` (a mesh's vertices), keeping only its corners.
+// Points that span no volume (fewer than four, or all on one plane or line:
+// a flat model) give instead the box around them, at least
+// kMinHullThickness thick on every axis, so that even a flat model has a
+// volume to be touched. Points that are not finite are left out with an
+// error; with none left the result is the default sphere, with an error.
+inline constexpr float kMinHullThickness = 0.01f;
+ShapeDesc ConvexHullOf(const std::vector<glm::vec3>& points);
+
 // Scale: spheres and capsules scale uniformly by the largest absolute
 // component; boxes by the absolute components; hulls and meshes by the signed
 // components (a negative component mirrors them). A component smaller than

@@ -27,6 +27,10 @@ Collider& Collider::AddBox(GameObject& o, glm::vec3 halfExtents, bool isTrigger)
     return o.Add<Collider>(std::move(shape), isTrigger);
 }
 
+Collider& Collider::AddConvexHull(GameObject& o, const std::vector<glm::vec3>& meshVertices, bool isTrigger) {
+    return o.Add<Collider>(ConvexHullOf(meshVertices), isTrigger);
+}
+
 void Collider::SetShape(ShapeDesc shape) {
     m_shape = std::make_shared<const ShapeDesc>(std::move(shape));
     if (m_volume) {

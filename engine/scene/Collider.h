@@ -22,6 +22,7 @@
 #include "engine/scene/Component.h"
 
 #include <memory>
+#include <vector>
 
 namespace eng {
 
@@ -35,6 +36,12 @@ public:
 
     static Collider& AddSphere(GameObject& o, float radius, bool isTrigger = true);
     static Collider& AddBox(GameObject& o, glm::vec3 halfExtents, bool isTrigger = true);
+    // The convex hull of a mesh's vertices (in the object's local space; see
+    // ConvexHullOf for flat and broken meshes), built now, when the mesh is
+    // known at run time. Like every volume it stands where the object stands,
+    // turned and scaled with its world rotation and scale: a hull on a model
+    // that is carried, turned or shrunk keeps wrapping the model.
+    static Collider& AddConvexHull(GameObject& o, const std::vector<glm::vec3>& meshVertices, bool isTrigger = true);
 
     const ShapeDesc& Shape() const { return *m_shape; }
     void SetShape(ShapeDesc shape);

@@ -8,6 +8,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace eng {
@@ -121,6 +122,13 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     };
     setScene(setScene, *this, m_scene);
 
+    // Under a parent squashed flat on some axis (a scale of 0: a portal
+    // before it opens) no local pose gives the world one back: the local
+    // pose is kept rather than filled with infinities.
+    if (keepWorld && parent && !(std::abs(glm::determinant(parent->LocalToWorld())) > 1e-12f)) {
+        Log::Warning("SetParent: " + parent->m_name + " is scaled flat; " + m_name + " keeps its local pose");
+        keepWorld = false;
+    }
     if (keepWorld) {
         const glm::mat4 parentInv = parent ? glm::inverse(parent->LocalToWorld()) : glm::mat4(1);
         m_localPosition = glm::vec3(parentInv * glm::vec4(worldPos, 1));

@@ -4,6 +4,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -76,6 +77,13 @@ void TweenManager::CancelAll(ObjectId target) {
             if (t.target == target) t.dead = true;
 }
 
+bool TweenManager::IsTweening(ObjectId target) const {
+    for (const auto* list : {&m_tweens, &m_incoming})
+        for (const Tween& t : *list)
+            if (!t.dead && t.target == target) return true;
+    return false;
+}
+
 std::size_t TweenManager::Count() const {
     auto alive = [](const Tween& t) { return !t.dead; };
     return static_cast<std::size_t>(std::count_if(m_tweens.begin(), m_tweens.end(), alive) +
@@ -84,10 +92,13 @@ std::size_t TweenManager::Count() const {
 
 void TweenManager::Begin(Tween& t, GameObject& g) {
     switch (t.kind) {
-    case Kind::Position: t.from = glm::vec4(g.Position(), 0); break;
+    case Kind::Position:
+    case Kind::PositionTowards: t.from = glm::vec4(g.Position(), 0); break;
     case Kind::LocalPosition: t.from = glm::vec4(g.LocalPosition(), 0); break;
     case Kind::Height: t.from.x = g.Position().y; break;
     case Kind::LocalScale: t.from = glm::vec4(g.LocalScale(), 0); break;
+    case Kind::LocalScaleY: t.from.x = g.LocalScale().y; break;
+    case Kind::RotationAngles: t.from = glm::vec4(EulerAngles(g.Rotation()), 0); break;
     case Kind::Rotation: {
         const glm::quat q = g.Rotation();
         t.from = {q.x, q.y, q.z, q.w};
@@ -112,6 +123,13 @@ void TweenManager::Apply(Tween& t, GameObject& g, float p) {
     };
     switch (t.kind) {
     case Kind::Position: g.SetPosition(v); break;
+    case Kind::PositionTowards: {
+        if (const auto* goal = static_cast<const GameObject*>(ObjectTable::Resolve(t.goal)))
+            t.to = glm::vec4(goal->Position(), 0);
+        const glm::vec3 from(t.from), to(t.to);
+        g.SetPosition(p == 1.0f ? to : from + (to - from) * p);
+        break;
+    }
     case Kind::LocalPosition: g.SetLocalPosition(v); break;
     case Kind::Height: {
         glm::vec3 at = g.Position();
@@ -120,7 +138,14 @@ void TweenManager::Apply(Tween& t, GameObject& g, float p) {
         break;
     }
     case Kind::LocalScale: g.SetLocalScale(v); break;
+    case Kind::LocalScaleY: {
+        glm::vec3 s = g.LocalScale();
+        s.y = t.from.x + (t.to.x - t.from.x) * p;
+        g.SetLocalScale(s);
+        break;
+    }
     case Kind::Rotation: g.SetRotation(slerp()); break;
+    case Kind::RotationAngles: g.SetRotation(RotationFromEuler(p == 1.0f ? glm::vec3(t.to) : v)); break;
     case Kind::LocalRotation: g.SetLocalRotation(slerp()); break;
     case Kind::Custom: t.custom->apply(p); break;
     }
@@ -208,15 +233,18 @@ void TweenManager::Update(float deltaTime) {
 }
 
 struct detail::TweenAccess {
+
     static TweenHandle Add(GameObject& owner, TweenManager::Tween tween) {
         tween.target = owner.Id();
         return owner.GetWorld().Tweens().Add(std::move(tween));
     }
-    static TweenHandle Transform(GameObject& o, detail::TweenKind kind, glm::vec4 to, float duration) {
+    static TweenHandle Transform(GameObject& o, detail::TweenKind kind, glm::vec4 to, float duration,
+                                 ObjectId goal = {}) {
         TweenManager::Tween t;
         t.kind = kind;
         t.to = to;
         t.duration = duration;
+        t.goal = goal;
         return Add(o, std::move(t));
     }
     static TweenHandle Custom(GameObject& owner, float duration, std::function<void()> begin,
@@ -237,6 +265,10 @@ TweenHandle TweenPosition(GameObject& o, glm::vec3 to, float duration) {
     return Access::Transform(o, detail::TweenKind::Position, glm::vec4(to, 0), duration);
 }
 
+TweenHandle TweenPositionTo(GameObject& o, const GameObject& goal, float duration) {
+    return Access::Transform(o, detail::TweenKind::PositionTowards, glm::vec4(goal.Position(), 0), duration, goal.Id());
+}
+
 TweenHandle TweenLocalPosition(GameObject& o, glm::vec3 to, float duration) {
     return Access::Transform(o, detail::TweenKind::LocalPosition, glm::vec4(to, 0), duration);
 }
@@ -247,6 +279,14 @@ TweenHandle TweenHeight(GameObject& o, float y, float duration) {
 
 TweenHandle TweenLocalScale(GameObject& o, glm::vec3 to, float duration) {
     return Access::Transform(o, detail::TweenKind::LocalScale, glm::vec4(to, 0), duration);
+}
+
+TweenHandle TweenLocalScaleY(GameObject& o, float y, float duration) {
+    return Access::Transform(o, detail::TweenKind::LocalScaleY, glm::vec4(y, 0, 0, 0), duration);
+}
+
+TweenHandle TweenRotationAngles(GameObject& o, glm::vec3 eulerDegrees, float duration) {
+    return Access::Transform(o, detail::TweenKind::RotationAngles, glm::vec4(eulerDegrees, 0), duration);
 }
 
 TweenHandle TweenRotation(GameObject& o, glm::quat to, float duration) {
@@ -271,5 +311,32 @@ TweenHandle TweenFloat(GameObject& owner, float from, float to, float duration, 
 }
 
 void CancelTweens(GameObject& o) { o.GetWorld().Tweens().CancelAll(o.Id()); }
+
+bool IsTweening(const GameObject& o) { return o.GetWorld().Tweens().IsTweening(o.Id()); }
+
+glm::vec3 EulerAngles(glm::quat q) {
+    // M = Ry * Rx * Rz; glm's m[column][row].
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float sinX = std::clamp(-m[2][1], -1.0f, 1.0f);
+    float x = std::asin(sinX), y, z;
+    if (std::abs(sinX) < 0.99999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else { // straight up or down: yaw and roll turn about the same axis
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    auto wrap = [](float radians) {
+        const float d = std::fmod(glm::degrees(radians), 360.0f);
+        return d < 0 ? d + 360.0f : d;
+    };
+    return {wrap(x), wrap(y), wrap(z)};
+}
+
+glm::quat RotationFromEuler(glm::vec3 degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    return glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                          glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+}
 
 } // namespace eng

@@ -13,6 +13,11 @@
 // an object where it stands, without completion. With loops, a cycle restarts
 // from the start value or, ping-pong, runs back; the completion action runs
 // after the last cycle (never for endless loops).
+//
+// A tween may chase a moving goal: TweenPositionTo reads its goal object's
+// world position on every frame it runs, so the object arrives wherever the
+// goal stands on the tween's last frame. IsTweening(object) tells whether any
+// tween of the object is still running (waiting out its delay counts).
 #include "engine/anim/Easing.h"
 #include "engine/scene/Material.h"
 #include "engine/scene/Object.h"
@@ -53,7 +58,18 @@ private:
 namespace detail {
 // What a tween animates. Transform values are kept in the tween itself; the
 // rare colour and free-float tweens carry their own functions.
-enum class TweenKind : std::uint8_t { Position, LocalPosition, Height, LocalScale, Rotation, LocalRotation, Custom };
+enum class TweenKind : std::uint8_t {
+    Position,
+    PositionTowards,
+    LocalPosition,
+    Height,
+    LocalScale,
+    LocalScaleY,
+    Rotation,
+    RotationAngles,
+    LocalRotation,
+    Custom
+};
 struct TweenAccess; // lets the Tween* functions below add to a World's tweens
 } // namespace detail
 
@@ -69,6 +85,7 @@ public:
     TweenManager& operator=(const TweenManager&) = delete;
 
     void CancelAll(ObjectId target);
+    bool IsTweening(ObjectId target) const;
     std::size_t Count() const; // tweens still running
 
 private:
@@ -95,6 +112,7 @@ private:
         int cycles = 1;
         int cycle = 0;
         glm::vec4 from{0}, to{0}; // vec3 in xyz, a height in x, a quaternion as (x, y, z, w)
+        ObjectId goal;            // PositionTowards: `to` follows its world position
         std::unique_ptr<Custom> custom;
         std::function<void()> onComplete;
     };
@@ -120,16 +138,39 @@ private:
 };
 
 TweenHandle TweenPosition(GameObject& o, glm::vec3 to, float duration);
+// World position from where the object stands when the tween begins to
+// `goal`'s world position as it is on each frame: eased progress p puts the
+// object at mix(start, goal now, p), and the last frame puts it exactly on
+// the goal. A goal that is destroyed first leaves the tween heading for the
+// last position it had; the tween still completes.
+TweenHandle TweenPositionTo(GameObject& o, const GameObject& goal, float duration);
 TweenHandle TweenLocalPosition(GameObject& o, glm::vec3 to, float duration);
 // World height (y) only.
 TweenHandle TweenHeight(GameObject& o, float y, float duration);
 TweenHandle TweenLocalScale(GameObject& o, glm::vec3 to, float duration);
+// Local scale y only; x and z keep whatever they are on each frame.
+TweenHandle TweenLocalScaleY(GameObject& o, float y, float duration);
+// Along the shorter arc (spherical interpolation).
 TweenHandle TweenRotation(GameObject& o, glm::quat to, float duration);
+// World rotation as angles: the object's present Euler angles (see
+// EulerAngles) go to `eulerDegrees` each on its own, linearly in the eased
+// progress, so a turn from 0 to 270 degrees about one axis passes 135 on
+// the way (the long way round, as authored) where TweenRotation would go
+// back by 90. The last frame sets exactly RotationFromEuler(eulerDegrees).
+TweenHandle TweenRotationAngles(GameObject& o, glm::vec3 eulerDegrees, float duration);
 TweenHandle TweenLocalRotation(GameObject& o, glm::quat to, float duration);
 // A material colour property, tied to `owner` (usually the renderer's object).
 TweenHandle TweenColor(GameObject& owner, MaterialPtr material, std::string property, glm::vec4 to, float duration);
 // Any float: `setter` gets from..to; tied to `owner`.
 TweenHandle TweenFloat(GameObject& owner, float from, float to, float duration, std::function<void(float)> setter);
 void CancelTweens(GameObject& o);
+bool IsTweening(const GameObject& o);
+
+// Euler angles in degrees (x about the right axis, y about up, z about
+// forward), applied z first, then x, then y: q = Ry * Rx * Rz. EulerAngles
+// gives each angle in [0, 360); with x at +-90 (straight up or down) the
+// roll is folded into y and z is 0.
+glm::vec3 EulerAngles(glm::quat q);
+glm::quat RotationFromEuler(glm::vec3 degrees);
 
 } // namespace eng

@@ -246,6 +246,69 @@ TEST(PhysicsShapes, BadShapesAreRejectedWithAnError) {
     EXPECT_EQ(world.VolumeCount(), 0u);
 }
 
+// A mesh's vertices become a hull of its corners; vertices that span no
+// volume (a flat or a one-line model) become a thin box around them, and
+// broken points are dropped with an error. Whatever comes back is a shape a
+// world accepts.
+TEST(PhysicsShapes, ConvexHullOfAMeshKeepsCornersAndGivesFlatMeshesAThinBox) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float half = eng::kMinHullThickness * 0.5f;
+    struct Case {
+        const char* name;
+        std::vector<glm::vec3> points;
+        ShapeType type;
+        std::size_t corners;  // hulls
+        glm::vec3 center;     // boxes
+        glm::vec3 halfExtent; // boxes
+        int errors;
+    };
+    const Case cases[] = {
+        {"cube with inner points", CubePoints(), ShapeType::ConvexHull, 8, {}, {}, 0},
+        {"flat square",
+         {{0, 1, 0}, {2, 1, 0}, {0, 1, 2}, {2, 1, 2}, {1, 1, 1}},
+         ShapeType::Box,
+         0,
+         {1, 1, 1},
+         {1, half, 1},
+         0},
+        {"a line", {{0, 0, 0}, {0, 0, 1}, {0, 0, 3}, {0, 0, 4}}, ShapeType::Box, 0, {0, 0, 2}, {half, half, 2}, 0},
+        {"one point", {{5, 5, 5}}, ShapeType::Box, 0, {5, 5, 5}, glm::vec3(half), 0},
+        {"a broken point among good ones",
+         [&] {
+             auto p = CubePoints();
+             p.push_back({nan, 0, 0});
+             return p;
+         }(),
+         ShapeType::ConvexHull,
+         8,
+         {},
+         {},
+         1},
+        {"nothing", {}, ShapeType::Sphere, 0, {}, {}, 1},
+    };
+    eng::RecordingLogSink log;
+    eng::PhysicsWorld world;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        const eng::ShapeDesc shape = eng::ConvexHullOf(c.points);
+        EXPECT_EQ(shape.type, c.type);
+        EXPECT_EQ(log.ErrorCount(), c.errors);
+        if (c.type == ShapeType::ConvexHull) {
+            EXPECT_EQ(shape.points.size(), c.corners);
+        }
+        if (c.type == ShapeType::Box) {
+            EXPECT_EQ(shape.center, c.center);
+            EXPECT_EQ(shape.halfExtents, c.halfExtent);
+        }
+        VolumeDesc d;
+        d.shape = shape;
+        log.Clear();
+        EXPECT_TRUE(world.Add(d));
+        EXPECT_EQ(log.ErrorCount(), 0);
+    }
+}
+
 using PhysicsRaycast = PhysicsTest;
 
 TEST_F(PhysicsRaycast, ClosestFirstWithinLayerMask) {

@@ -55,6 +55,60 @@ TEST(Transform, LookAtAndRotateAround) {
     ExpectNear(o.Forward(), {0, 0, -1});
 }
 
+// The portal sequence moves the model, the portal and their markers under a
+// player rig that the player has shrunk and turned: each change of parent
+// keeps the world pose, both ways, and a rig reset afterwards carries the
+// child along. A parent squashed flat (scale 0 on an axis) cannot give the
+// world pose back: the child keeps its local pose instead of infinities.
+TEST(Transform, ReparentingUnderAScaledTurnedRigKeepsTheWorldPose) {
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& rig = s.CreateObject("rig");
+    rig.SetLocalPosition({2, 0.5f, -1});
+    rig.SetLocalRotation(glm::angleAxis(glm::radians(35.0f), glm::vec3(0, 1, 0)));
+    rig.SetLocalScale(glm::vec3(0.3f));
+    eng::GameObject& hand = rig.AddChild("hand");
+    hand.SetLocalPosition({0.2f, 1.1f, 0.4f});
+    hand.SetLocalRotation(glm::angleAxis(glm::radians(-50.0f), glm::normalize(glm::vec3(1, 1, 0))));
+    eng::GameObject& model = s.CreateObject("model");
+    model.SetLocalPosition({0.3f, 1.4f, 1.0f});
+    model.SetLocalRotation(glm::angleAxis(glm::radians(120.0f), glm::normalize(glm::vec3(0.2f, 1, 0.4f))));
+    model.SetLocalScale(glm::vec3(0.8f));
+    auto expectSame = [&](const char* step, glm::vec3 p, glm::quat r, glm::vec3 scale) {
+        SCOPED_TRACE(step);
+        ExpectNear(model.Position(), p, 1e-5f);
+        EXPECT_NEAR(std::abs(glm::dot(model.Rotation(), r)), 1.0f, 1e-5f);
+        ExpectNear(model.LossyScale(), scale, 1e-5f);
+        ExpectNear(model.TransformPoint({0, 0, 1}), p + r * glm::vec3(0, 0, scale.z), 1e-5f);
+    };
+    const glm::vec3 p = model.Position();
+    const glm::quat r = model.Rotation();
+    model.SetParent(&rig);
+    expectSame("under the rig", p, r, glm::vec3(0.8f));
+    ExpectNear(model.LocalScale(), glm::vec3(0.8f / 0.3f), 1e-5f);
+    model.SetParent(&hand);
+    expectSame("in the hand", p, r, glm::vec3(0.8f));
+    model.SetParent(&rig);
+    model.SetParent(nullptr);
+    expectSame("back at the root", p, r, glm::vec3(0.8f));
+
+    model.SetParent(&rig);
+    const glm::vec3 local = model.LocalPosition();
+    rig.SetLocalScale(glm::vec3(1));
+    rig.SetLocalPosition({0, 0, 0});
+    rig.SetLocalRotation({1, 0, 0, 0});
+    ExpectNear(model.Position(), local, 1e-5f);
+    ExpectNear(model.LossyScale(), glm::vec3(0.8f / 0.3f), 1e-4f);
+
+    eng::GameObject& flat = s.CreateObject("flat");
+    flat.SetLocalScale({1, 0, 1});
+    eng::GameObject& marker = s.CreateObject("marker");
+    marker.SetLocalPosition({1, 2, 3});
+    marker.SetParent(&flat);
+    EXPECT_EQ(marker.LocalPosition(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(marker.LocalScale(), glm::vec3(1));
+}
+
 struct Link : eng::Component {
     eng::Ref<eng::GameObject> target;
     eng::Ref<Link> sibling;

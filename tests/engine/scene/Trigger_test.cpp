@@ -128,4 +128,40 @@ TEST(Trigger, LayersThatDoNotCollideNeverTouchAndRaycastsUseLayerMasks) {
     EXPECT_FALSE(f.t.world.Physics().Raycast({0, 0, 0.5f}, {0, 0, 1}, 100, 1u << 4));
 }
 
+// A hull built from a mesh at run time wraps the object as it stands in the
+// world: under a rig shrunk to 0.3 and turned a quarter, a probe inside the
+// unscaled model but outside the shrunk one stays out; one at the shrunk,
+// turned model's far corner is in; and when the rig grows back the volume
+// grows with it.
+TEST(Trigger, AConvexHullFromAMeshFollowsTheObjectsWorldScaleAndPose) {
+    Fixture f;
+    eng::GameObject& rig = f.s.CreateObject("rig");
+    rig.SetLocalScale(glm::vec3(0.3f));
+    rig.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    eng::GameObject& model = rig.AddChild("model");
+    model.SetLocalPosition({0, 0, 0});
+    // A long box 2 x 0.2 x 0.2 along the model's x, plus inner vertices.
+    const std::vector<glm::vec3> mesh = {{-1, -0.1f, -0.1f}, {1, -0.1f, -0.1f}, {-1, 0.1f, -0.1f}, {1, 0.1f, -0.1f},
+                                         {-1, -0.1f, 0.1f},  {1, -0.1f, 0.1f},  {-1, 0.1f, 0.1f},  {1, 0.1f, 0.1f},
+                                         {0, 0, 0},          {0.5f, 0, 0}};
+    eng::Collider::AddConvexHull(model, mesh);
+    model.Add<Toucher>().journal = &f.j;
+    // Model x is world -z under the quarter turn; its far end at 0.3 m.
+    auto probe = [&](std::string name, glm::vec3 at) -> eng::GameObject& {
+        eng::GameObject& o = f.s.CreateObject(std::move(name));
+        o.SetPosition(at);
+        eng::Collider::AddSphere(o, 0.01f, false);
+        return o;
+    };
+    probe("unscaled end", {0, 0, -0.9f});
+    probe("turned end", {0, 0, -0.28f});
+    probe("unturned end", {0.28f, 0, 0});
+    f.t.Frame();
+    EXPECT_EQ(f.j.entries, (Entries{"model enter turned end"}));
+    f.j.Clear();
+    rig.SetLocalScale(glm::vec3(1));
+    f.t.Frame();
+    EXPECT_EQ(f.j.entries, (Entries{"model enter unscaled end"}));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -146,6 +147,89 @@ TEST(Tween, ManyTweensEndOnTheirValuesWhateverOrderTheyFinishIn) {
         }
     }
     EXPECT_EQ(t.world.Tweens().Count(), 0u);
+}
+
+// The goal is read on every frame: the object ends on where the goal stands
+// at the end, and half-way it is half-way to where the goal is then, not to
+// where it was when the tween began. A goal that goes leaves the tween on
+// its last position, and the tween still completes.
+TEST(Tween, PositionToFollowsAMovingGoalAndOutlivesIt) {
+    TestWorld t(0.1f);
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& o = s.CreateObject("o");
+    eng::GameObject& goal = s.CreateObject("goal");
+    goal.SetPosition({1, 0, 0});
+    int completed = 0;
+    eng::TweenPositionTo(o, goal, 1.0f).OnComplete([&] { ++completed; });
+    goal.SetPosition({2, 0, 0});
+    t.Frame(5); // linear: half-way
+    EXPECT_NEAR(o.Position().x, 1.0f, 1e-4f) << "half-way to where the goal stands now";
+    goal.SetPosition({4, 2, 0});
+    t.Frame(5);
+    EXPECT_EQ(o.Position(), glm::vec3(4, 2, 0));
+    EXPECT_EQ(completed, 1);
+
+    eng::GameObject& gone = s.CreateObject("gone");
+    gone.SetPosition({0, 0, 6});
+    eng::TweenPositionTo(o, gone, 0.4f).OnComplete([&] { ++completed; });
+    t.Frame();
+    eng::Destroy(gone);
+    t.Frame(4);
+    EXPECT_EQ(o.Position(), glm::vec3(0, 0, 6));
+    EXPECT_EQ(completed, 2);
+}
+
+// Angle by angle: a 270-degree yaw passes 135 half-way (the long way), where
+// the quaternion tween goes back by 90 and passes -45.
+TEST(Tween, RotationAnglesTurnTheLongWayAsAuthored) {
+    TestWorld t(0.1f);
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& byAngles = s.CreateObject("angles");
+    eng::GameObject& byQuat = s.CreateObject("quat");
+    eng::TweenRotationAngles(byAngles, {0, 270, 0}, 1.0f);
+    eng::TweenRotation(byQuat, eng::RotationFromEuler({0, 270, 0}), 1.0f);
+    t.Frame(5);
+    const float h = std::sqrt(0.5f);
+    auto near = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 1e-4f; };
+    EXPECT_TRUE(near(byAngles.Forward(), {h, 0, -h})) << "yaw 135";
+    EXPECT_TRUE(near(byQuat.Forward(), {-h, 0, h})) << "yaw -45";
+    t.Frame(5);
+    EXPECT_TRUE(near(byAngles.Forward(), {-1, 0, 0}));
+
+    // Angles read back in [0, 360) and rebuild the rotation they came from.
+    for (glm::vec3 e : {glm::vec3(10, 200, 350), glm::vec3(300, 45, 90), glm::vec3(90, 30, 0), glm::vec3(0)}) {
+        const glm::quat q = eng::RotationFromEuler(e);
+        const glm::vec3 back = eng::EulerAngles(q);
+        EXPECT_NEAR(std::abs(glm::dot(eng::RotationFromEuler(back), q)), 1.0f, 1e-5f) << e.x << " " << e.y;
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(back[i] >= 0 && back[i] < 360) << back[i];
+    }
+    EXPECT_NEAR(eng::EulerAngles(eng::RotationFromEuler({10, 200, 350})).y, 200.0f, 1e-3f);
+}
+
+// Scale y alone: x and z stay what another writer makes them.
+TEST(Tween, LocalScaleYLeavesTheOtherAxesAndIsTweeningSeesEveryRunningTween) {
+    TestWorld t(0.1f);
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& o = s.CreateObject("o");
+    eng::GameObject& other = s.CreateObject("other");
+    o.SetLocalScale({1, 0, 1});
+    EXPECT_FALSE(eng::IsTweening(o));
+    eng::TweenLocalScaleY(o, 1.0f, 0.5f);
+    eng::TweenFloat(other, 0, 1, 0.2f, [](float) {}).SetDelay(0.3f);
+    EXPECT_TRUE(eng::IsTweening(o));
+    EXPECT_TRUE(eng::IsTweening(other)) << "waiting out its delay counts";
+    t.Frame(2);
+    o.SetLocalScale({3, o.LocalScale().y, 2});
+    t.Frame();
+    EXPECT_NEAR(o.LocalScale().y, 0.6f, 1e-5f);
+    EXPECT_EQ(o.LocalScale().x, 3.0f);
+    EXPECT_EQ(o.LocalScale().z, 2.0f);
+    t.Frame(2);
+    EXPECT_EQ(o.LocalScale(), glm::vec3(3, 1, 2));
+    EXPECT_FALSE(eng::IsTweening(o));
+    EXPECT_TRUE(eng::IsTweening(other));
+    eng::CancelTweens(other);
+    EXPECT_FALSE(eng::IsTweening(other));
 }
 
 } // namespace
