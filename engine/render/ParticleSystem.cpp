@@ -12,6 +12,7 @@
 namespace eng {
 
 void ParticleSystem::Play() {
+    m_playPending = false;
     m_playing = true;
     m_time = 0;
     m_emitDebt = 0;
@@ -19,6 +20,7 @@ void ParticleSystem::Play() {
 }
 
 void ParticleSystem::Stop(bool clearParticles) {
+    m_playPending = false;
     m_playing = false;
     if (clearParticles) m_particles.clear();
 }
@@ -31,6 +33,8 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::EmitOne(Random& random) {
     const GameObject& o = Owner();
+    const glm::vec3 s = glm::abs(o.LossyScale());
+    const float scale = (s.x + s.y + s.z) / 3.0f;
     // Uniform over the spherical cap of the cone.
     const float cosMax = std::cos(glm::radians(std::clamp(spread, 0.0f, 180.0f)));
     const float cosTheta = random.Range(cosMax, 1.0f);
@@ -39,7 +43,8 @@ void ParticleSystem::EmitOne(Random& random) {
     const glm::vec3 local(sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta);
     Particle p;
     p.position = o.Position();
-    p.velocity = o.Rotation() * local * (startSpeed * random.Range(0.6f, 1.0f));
+    p.velocity = o.Rotation() * local * (startSpeed * scale * random.Range(0.6f, 1.0f));
+    p.scale = scale;
     p.lifetime = std::max(startLifetime * random.Range(0.75f, 1.0f), 1e-3f);
     m_particles.push_back(p);
 }
@@ -49,7 +54,7 @@ glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {
 }
 
 float ParticleSystem::SizeOf(const Particle& p) const {
-    return glm::mix(startSize, endSize, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
+    return p.scale * glm::mix(startSize, endSize, std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -57,7 +62,7 @@ void ParticleSystem::Simulate(float dt) {
     const float damping = std::max(0.0f, 1.0f - drag * dt);
     for (Particle& p : m_particles) {
         p.age += dt;
-        p.velocity.y -= gravity * dt;
+        p.velocity.y -= gravity * p.scale * dt;
         p.velocity *= damping;
         p.position += p.velocity * dt;
     }
@@ -82,10 +87,19 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::OnStart() {
-    if (playOnStart) Play();
+void ParticleSystem::OnEnable() {
+    if (!playOnAwake) return;
+    m_particles.clear();
+    m_playing = false;
+    m_playPending = true;
 }
 
-void ParticleSystem::OnUpdate() { Simulate(GetWorld().GetClock().DeltaTime()); }
+void ParticleSystem::OnDisable() { Stop(true); }
+
+void ParticleSystem::OnUpdate() {
+    // A burst emitted here moves with this frame's step, as a rate emission does.
+    if (m_playPending) Play();
+    Simulate(GetWorld().GetClock().DeltaTime());
+}
 
 } // namespace eng

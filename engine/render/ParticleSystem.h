@@ -10,6 +10,22 @@
 // unless it is asked to clear them. The system simulates itself in OnUpdate
 // with the frame's delta time, drawing directions from the World's random
 // numbers, so a seeded run repeats exactly.
+//
+// Shown again, played again: with `playOnAwake` the system starts from the
+// beginning each time it becomes live (first created on an active object,
+// its object or a parent activated again, enabled again): its old particles
+// are cleared at once and it plays at its next update, from where the object
+// then stands, so fields set right after Add still count. Hiding it ends
+// emission and clears its particles, so a firework hidden and shown bursts
+// again instead of showing the tail of its last life.
+//
+// Sized in the player's frame: a particle takes the object's world scale
+// when it is emitted (the mean of LossyScale's axes) and keeps it for its
+// life. Its size, speed and gravity are multiplied by it, so an effect under
+// an object scaled by s is the same effect s times as large (its spread,
+// its fall and its quads all scaled) and seen from a player scaled by s it
+// looks unchanged. startSize, startSpeed and gravity are the values at
+// world scale 1.
 #include "engine/scene/Component.h"
 
 #include <glm/vec3.hpp>
@@ -28,6 +44,7 @@ public:
         glm::vec3 velocity{0};
         float age = 0;
         float lifetime = 1;
+        float scale = 1; // the object's world scale at emission
     };
 
     // Emission
@@ -35,7 +52,7 @@ public:
     float rateOverTime = 0; // particles a second while playing
     float duration = 1.0f;  // seconds of rate emission per cycle
     bool loop = false;
-    bool playOnStart = true;
+    bool playOnAwake = true; // play from the start each time it becomes live
     int maxParticles = 2000; // emission beyond this is dropped
     // Each particle
     float startLifetime = 1.2f; // seconds; each particle gets 75..100% of it
@@ -53,19 +70,21 @@ public:
     void Stop(bool clearParticles = false);
     // Emits `count` particles now, playing or not.
     void Emit(int count);
-    bool IsPlaying() const { return m_playing; }
+    // Playing, or about to start at its next update.
+    bool IsPlaying() const { return m_playing || m_playPending; }
     // Playing, or with particles still alive.
-    bool IsAlive() const { return m_playing || !m_particles.empty(); }
+    bool IsAlive() const { return IsPlaying() || !m_particles.empty(); }
 
     const std::vector<Particle>& Particles() const { return m_particles; }
-    // sRGB colour and size of a particle at its age.
+    // sRGB colour and size (world metres) of a particle at its age.
     glm::vec4 ColorOf(const Particle& p) const;
     float SizeOf(const Particle& p) const;
 
     // Advances the system by `dt` seconds (OnUpdate calls it).
     void Simulate(float dt);
 
-    void OnStart() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnUpdate() override;
 
 private:
@@ -73,8 +92,9 @@ private:
 
     std::vector<Particle> m_particles;
     bool m_playing = false;
-    float m_time = 0;     // into the current emission cycle
-    float m_emitDebt = 0; // fractional particles owed by the rate
+    bool m_playPending = false; // became live with playOnAwake; plays at its next update
+    float m_time = 0;           // into the current emission cycle
+    float m_emitDebt = 0;       // fractional particles owed by the rate
 };
 
 } // namespace eng

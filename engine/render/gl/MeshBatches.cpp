@@ -196,13 +196,13 @@ ControllerModel::ControllerModel()
 void ControllerModel::AddTo(MeshBatchBuilder& batches, const ControllerVisual& c, glm::vec3 eye) const {
     const ShaderDeclaration& shader = Shaders::Default(ShaderPass::Mesh);
     const glm::mat4 m = glm::scale(c.Owner().LocalToWorld(), glm::vec3(std::max(c.scale, 0.0f)));
-    const glm::vec4 bodyColor = SrgbToLinear(c.color);
+    const glm::vec4 bodyColor = SrgbToLinear(c.material ? c.material->Color() : c.color);
     const glm::vec4 accent = SrgbToLinear(c.accentColor);
     const float pulse = c.PulseLevel();
     const glm::vec4 glow = glm::mix(accent, glm::vec4(1), 0.5f);
     const glm::vec4 idleAccent = glm::mix(bodyColor, glm::vec4(0.02f, 0.02f, 0.03f, 1), 0.6f);
     // Held buttons tint the body too, so that they show from behind.
-    const glm::vec4 tinted = c.triggerHeld ? glm::mix(bodyColor, accent, 0.45f) : bodyColor;
+    const glm::vec4 tinted = c.triggerHeld && !c.material ? glm::mix(bodyColor, accent, 0.45f) : bodyColor;
     batches.Add(body, 0, glm::translate(m, {0, 0, -0.02f}), glm::mix(tinted, glow, pulse), shader, nullptr, eye);
     batches.Add(band, 0, glm::translate(m, {0, 0, -0.075f}), c.gripHeld ? accent : idleAccent, shader, nullptr, eye);
     const float tipScale = c.triggerHeld ? 1.35f : 1.0f;

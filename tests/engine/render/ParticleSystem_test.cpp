@@ -119,4 +119,82 @@ TEST_F(ParticleSystemTest, ConeSpreadKeepsParticlesAroundForward) {
         EXPECT_GT(glm::dot(glm::normalize(particle.velocity), glm::vec3(1, 0, 0)), std::cos(glm::radians(20.5f)));
 }
 
+TEST_F(ParticleSystemTest, ShownAgainItPlaysAgainFromTheStart) {
+    auto& p = Add(30);
+    p.startLifetime = 0.5f;
+    p.duration = 0.2f;
+    tw.Seconds(0.6); // the first burst has died out
+    ASSERT_TRUE(p.Particles().empty());
+    ASSERT_FALSE(p.IsPlaying());
+
+    // Hidden mid-life: its particles go with it and it does not play hidden.
+    p.Owner().SetActive(true);
+    p.Owner().SetActive(false);
+    p.Owner().SetActive(true);
+    tw.Frame();
+    ASSERT_EQ(p.Particles().size(), 30u);
+    p.Owner().SetActive(false);
+    EXPECT_TRUE(p.Particles().empty());
+    EXPECT_FALSE(p.IsPlaying());
+
+    // Shown elsewhere, a parent activated: a fresh burst from the new place.
+    eng::GameObject& parent = tw.NewScene().CreateObject("rig");
+    p.Owner().SetParent(&parent);
+    p.Owner().SetActive(true);
+    parent.SetActive(false);
+    const glm::vec3 there{-4, 1, 0};
+    p.Owner().SetPosition(there);
+    parent.SetActive(true);
+    tw.Frame();
+    ASSERT_EQ(p.Particles().size(), 30u);
+    for (const auto& particle : p.Particles()) EXPECT_LT(glm::distance(particle.position, there), 0.05f);
+
+    // Enabled again, likewise; without playOnAwake it waits for Play.
+    p.SetEnabled(false);
+    p.SetEnabled(true);
+    tw.Frame();
+    EXPECT_EQ(p.Particles().size(), 30u);
+    p.playOnAwake = false;
+    p.Owner().SetActive(false);
+    p.Owner().SetActive(true);
+    tw.Frame();
+    EXPECT_TRUE(p.Particles().empty());
+    EXPECT_FALSE(p.IsPlaying());
+}
+
+TEST_F(ParticleSystemTest, WorldScaleScalesSizeSpreadAndFallAlike) {
+    // The same seed and the same effect at world scale 1 and under a parent
+    // of scale 2: every particle twice as far out and twice as large.
+    auto run = [](float parentScale, bool viaParent) {
+        testing_support::TestWorld world(testing_support::kFrame, 99);
+        eng::Scene& scene = world.NewScene();
+        eng::GameObject& rig = scene.CreateObject("rig");
+        eng::GameObject& o = rig.AddChild("fx");
+        if (viaParent)
+            rig.SetLocalScale(glm::vec3(parentScale));
+        else
+            o.SetLocalScale(glm::vec3(parentScale));
+        o.SetPosition({0, 2, 0});
+        auto& p = o.Add<eng::ParticleSystem>([](eng::ParticleSystem& p) {
+            p.burstCount = 25;
+            p.startLifetime = 3;
+        });
+        world.Seconds(0.5);
+        std::vector<std::pair<glm::vec3, float>> out;
+        for (const auto& particle : p.Particles())
+            out.push_back({particle.position - o.Position(), p.SizeOf(particle)});
+        return out;
+    };
+    const auto one = run(1, false);
+    ASSERT_EQ(one.size(), 25u);
+    for (bool viaParent : {false, true}) {
+        const auto two = run(2, viaParent);
+        ASSERT_EQ(two.size(), one.size());
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            EXPECT_NEAR(glm::distance(two[i].first, 2.0f * one[i].first), 0.0f, 1e-4f) << i;
+            EXPECT_NEAR(two[i].second, 2.0f * one[i].second, 1e-6f) << i;
+        }
+    }
+}
+
 } // namespace
