@@ -10,6 +10,8 @@
 // (sources send them once per frame). Pointers in the parameters are valid
 // during the call only, except `clip`, which lives as long as its asset
 // database: a backend copies what it keeps. Main thread only.
+//
+// A voice's gain is clamped to [0, kMaxVoiceGain] (not a number is 0).
 #include "engine/anim/AnimationCurve.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -41,6 +43,15 @@ struct AudioVoiceParams {
     bool earlyReflections = false; // from the source's AudioSpatializer
 };
 
+// The loudest a voice is sent: a source at full volume through a group
+// raised by +12 dB.
+inline constexpr float kMaxVoiceGain = 4.0f;
+
+// Distance gain of a positional voice, 0 to 1: the custom curve at
+// distance / maxDistance when there is one, else 1 up to minDistance, then
+// minDistance / distance, held from maxDistance on.
+float RolloffGain(float distance, float minDistance, float maxDistance, const AnimationCurve* curve);
+
 struct AudioListenerPose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -64,6 +75,17 @@ public:
     // Seconds into the clip (wrapped for a looping voice); 0 for unknown ids.
     virtual double Position(AudioVoiceId voice) const = 0;
     virtual void SetListener(const AudioListenerPose& pose) = 0;
+
+    // Ahead of the first Start: a device backend uploads the clip's samples,
+    // so that starting it later does no work but the start.
+    virtual void Prepare(const AudioClip&) {}
+    // The clip's samples are about to change or go away: voices playing it
+    // end and the backend drops what it made from it.
+    virtual void Forget(const AudioClip&) {}
+    // Once per frame, after the frame's voices and listener have been sent;
+    // `seconds` is the frame's length. A backend that renders on demand
+    // (the loopback device) renders that much sound here.
+    virtual void EndFrame(float /*seconds*/) {}
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/assets/AssetReader.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/SoundFile.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -106,11 +107,18 @@ bool ParseShape(const std::string& text, ToneShape& shape) {
 
 } // namespace
 
+AudioClip::~AudioClip() { AudioSystem::Get().Forget(*this); }
+
+void AudioClip::Clear() {
+    AudioSystem::Get().Forget(*this);
+    m_samples.clear();
+    m_channels = 1;
+}
+
 double AudioClip::Length() const { return m_sampleRate > 0 ? static_cast<double>(FrameCount()) / m_sampleRate : 0.0; }
 
 void AudioClip::SetSamples(std::vector<float> samples, int sampleRate, int channels) {
-    m_samples.clear();
-    m_channels = 1;
+    Clear();
     if (sampleRate <= 0) {
         Log::Error("AudioClip '" + Name() + "': sample rate must be above 0, got " + std::to_string(sampleRate));
         return;
@@ -131,8 +139,7 @@ void AudioClip::SetSamples(std::vector<float> samples, int sampleRate, int chann
 }
 
 bool AudioClip::Generate(const ToneSettings& tone) {
-    m_samples.clear();
-    m_channels = 1;
+    Clear();
     if (const std::string problem = ToneProblem(tone); !problem.empty()) {
         Log::Error("AudioClip '" + Name() + "': tone " + problem);
         return false;
@@ -143,8 +150,7 @@ bool AudioClip::Generate(const ToneSettings& tone) {
 }
 
 bool AudioClip::LoadFile(const std::filesystem::path& file) {
-    m_samples.clear();
-    m_channels = 1;
+    Clear();
     SoundData sound;
     std::string error;
     if (!ReadSoundFile(file, sound, error)) {
@@ -159,8 +165,7 @@ bool AudioClip::LoadFile(const std::filesystem::path& file) {
 }
 
 void AudioClip::Read(const AssetReader& reader) {
-    m_samples.clear();
-    m_channels = 1;
+    Clear();
     const bool hasFile = reader.Has("file");
     const bool hasTone = reader.Has("tone");
     if (hasFile == hasTone) {

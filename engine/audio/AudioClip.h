@@ -51,6 +51,10 @@ class AudioClip final : public DataAsset {
 public:
     static constexpr float kMaxToneDuration = 30.0f;
 
+    AudioClip() = default;
+    // Voices still playing the clip end with it.
+    ~AudioClip() override;
+
     // Interleaved: Channels() samples per frame.
     const std::vector<float>& Samples() const { return m_samples; }
     int Channels() const { return m_channels; }
@@ -75,6 +79,9 @@ public:
     void Read(const AssetReader& reader) override;
 
 private:
+    // Empties the clip, telling the audio output first.
+    void Clear();
+
     std::vector<float> m_samples;
     int m_sampleRate = 44100;
     int m_channels = 1;

@@ -54,12 +54,7 @@ bool AudioSource::IsPlaying() const { return !m_state.paused && IsActiveVoice();
 double AudioSource::Time() const { return IsActiveVoice() ? AudioSystem::Get().Position(m_state.voice) : 0.0; }
 
 float AudioSource::RolloffGain(float distance) const {
-    if (!rolloffCurve.Keys().empty()) {
-        const float x = maxDistance > 0.0f ? distance / maxDistance : 1.0f;
-        return Clamp01(rolloffCurve.Evaluate(x));
-    }
-    if (!(distance > minDistance)) return 1.0f;
-    return Clamp01(minDistance / std::min(distance, std::max(maxDistance, minDistance)));
+    return eng::RolloffGain(distance, minDistance, maxDistance, &rolloffCurve);
 }
 
 AudioVoiceParams AudioSource::VoiceParams() const {

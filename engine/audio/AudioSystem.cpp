@@ -45,6 +45,7 @@ void AudioSystem::SendPlaying(World& world) {
         if (&source.GetWorld() == &world) system.SetParams(source.m_state.voice, source.VoiceParams());
         ++i;
     }
+    system.m_backend->EndFrame(world.GetClock().DeltaTime());
 }
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {

@@ -6,7 +6,8 @@
 //
 // Sources that play are listed here from Play until they stop or their voice
 // ends; after every frame's late updates, each one of the stepping world
-// sends its settings to its voice. An idle source costs nothing per frame.
+// sends its settings to its voice, and the backend is told the frame has
+// ended (AudioBackend::EndFrame). An idle source costs nothing per frame.
 //
 // A voice handle remembers the backend that made it: after SetBackend, the
 // voices of the old backend have ended with it, and every call on their
@@ -47,6 +48,10 @@ public:
     bool IsActive(const AudioVoice& voice) const;
     double Position(const AudioVoice& voice) const;
     void SetListener(const AudioListenerPose& pose) { m_backend->SetListener(pose); }
+    // See AudioBackend::Prepare and Forget. Clips forget themselves when
+    // their samples change and when they are destroyed.
+    void Prepare(const AudioClip& clip) { m_backend->Prepare(clip); }
+    void Forget(const AudioClip& clip) { m_backend->Forget(clip); }
 
     // Sources listed as playing (some may have ended since the last frame).
     std::size_t PlayingSources() const { return m_playing.size(); }
