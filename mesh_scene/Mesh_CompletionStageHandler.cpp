@@ -9,20 +9,32 @@ void Mesh_CompletionStageHandler::OnFaceUpdate() {
     if (!_meshState) return;
     const int total = static_cast<int>(_meshState->Triangles->size());
     const int complete = static_cast<int>(_meshState->CompleteTriangles.Count());
-    if (complete == total && _completePuzzleEvent) _completePuzzleEvent->Raise();
-    if (_sceneStarter && _sceneStarter->IsTutorial) return;
-    const int quarter = total / 4;
-    GameEvent* raise = nullptr;
-    bool reached = false;
-    switch (stage) {
-    case 0: reached = complete >= quarter, raise = _firstQuarterCompletion; break;
-    case 1: reached = complete >= total / 2, raise = _midPointCompletion; break;
-    case 2: reached = complete >= 3 * quarter, raise = _thirdQuarterCompletion; break;
-    default: break;
+    const bool done = total > 0 && complete == total;
+    if (!_sceneStarter || !_sceneStarter->IsTutorial) {
+        if (done) {
+            while (RaiseNextStage(complete, total)) {
+            }
+        } else {
+            RaiseNextStage(complete, total);
+        }
     }
-    if (!reached) return;
-    if (raise) raise->Raise();
+    if (done && _completePuzzleEvent) _completePuzzleEvent->Raise();
+}
+
+bool Mesh_CompletionStageHandler::RaiseNextStage(int complete, int total) {
+    const int quarter = total / 4;
+    GameEvent* event = nullptr;
+    int threshold = 0;
+    switch (stage) {
+    case 0: threshold = quarter, event = _firstQuarterCompletion; break;
+    case 1: threshold = total / 2, event = _midPointCompletion; break;
+    case 2: threshold = 3 * quarter, event = _thirdQuarterCompletion; break;
+    default: return false;
+    }
+    if (complete < threshold) return false;
     ++stage;
+    if (event) event->Raise();
+    return true;
 }
 
 } // namespace Vorn::MeshScene

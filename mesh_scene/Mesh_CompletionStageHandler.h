@@ -1,7 +1,15 @@
 #pragma once
 // Marks the puzzle's progress in stages as faces close: a quarter, half and
 // three quarters of the triangles (normal runs only), and the whole model
-// (tutorial runs too). Answers the lines' `_updateFace`.
+// (tutorial runs too). Answers the lines' `_updateFace`, raised once per
+// triangle that becomes a face.
+//
+// Thresholds use whole-number division: T / 4, T / 2 and 3 x (T / 4) (for
+// T = 10: 2, 5 and 6). Stages come in order, each once, at most one per face
+// update, except on the face that completes the model: every stage not yet
+// raised is raised then, in order, and the complete event last, so that what
+// answers the completion (the final colour, the completion music) has the
+// last word over a stage's answer.
 #include "blackboard/GameEvent.h"
 #include "engine/scene/Component.h"
 
@@ -21,13 +29,14 @@ public:
     GameEvent* _midPointCompletion = nullptr;
     GameEvent* _thirdQuarterCompletion = nullptr;
     GameEvent* _completePuzzleEvent = nullptr;
-    int stage = 0;
+    int stage = 0; // stages raised so far, 0 to 3
 
-    // At most one stage per face; the complete event before any stage of
-    // the same face. Thresholds use whole-number division (T / 4, T / 2,
-    // 3 x (T / 4)).
     void OnFaceUpdate();
     void OnStart() override { stage = 0; }
+
+private:
+    // Raises the next stage if `complete` faces of `total` reach it.
+    bool RaiseNextStage(int complete, int total);
 };
 
 } // namespace Vorn::MeshScene
