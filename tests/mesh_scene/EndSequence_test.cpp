@@ -1,0 +1,160 @@
+// The end sequence of a puzzle solved before: how long the player may hold
+// the model, the shrink, and the move on to the next scene.
+#include "mesh_scene/Mesh_EndSequence.h"
+
+#include "blackboard/ValueVariables.h"
+#include "core/SO_Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Tween.h"
+#include "mesh_scene/Mesh_SceneManager.h"
+#include "tests/support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using Vorn::MeshScene::Mesh_EndSequence;
+using Vorn::MeshScene::Mesh_SceneManager;
+
+constexpr double kFrame = testing_support::kFrame;
+
+// Stands in for a hand's model grabber: while enabled, a grip that reads as
+// held takes the model, which stops its tweens (as catching a thrown model
+// does).
+class GripGrabber final : public eng::Component {
+public:
+    Vorn::Core::SO_Input* input = nullptr;
+    BoolVariable* grabbed = nullptr;
+    eng::Ref<eng::GameObject> model;
+    void OnUpdate() override {
+        if (!input->HandR || !model) return;
+        grabbed->RuntimeValue = true;
+        eng::CancelTweens(*model);
+    }
+};
+
+struct EndScene {
+    testing_support::TestWorld t;
+    Vorn::Core::SO_Input input;
+    BoolVariable grabbed;
+    eng::GameObject* model = nullptr;
+    Mesh_SceneManager* manager = nullptr;
+    GripGrabber* grabber = nullptr;
+    Mesh_EndSequence* end = nullptr;
+    std::optional<double> loadedAt; // when the next scene came in
+
+    EndScene() {
+        input.InputEnabled = true;
+        t.world.RegisterScene("MainMenu", [](eng::Scene&) {});
+        t.world.SubscribeSceneLoaded([this](eng::Scene& s, eng::LoadMode) {
+            if (s.Name() == "MainMenu") loadedAt = t.world.GetClock().Time();
+        });
+        eng::Scene& scene = t.NewScene("Main");
+        model = &scene.CreateObject("Model");
+        // A bare manager knows no next object: it goes back to the menu.
+        manager = &scene.CreateObject("Scene manager").Add<Mesh_SceneManager>();
+        grabber = &scene.CreateObject("Right hand").Add<GripGrabber>([&](GripGrabber& g) {
+            g.input = &input;
+            g.grabbed = &grabbed;
+            g.model = model;
+        });
+        end = &scene.CreateObject("End sequence").Add<Mesh_EndSequence>([&](Mesh_EndSequence& e) {
+            e._meshObject = model;
+            e._meshBeingGrabbed = &grabbed;
+            e._input = &input;
+            e._sceneManager = manager;
+            e._grabbers = {eng::Ref<eng::Component>(grabber)};
+        });
+        t.Frame();
+    }
+    double Now() const { return t.world.GetClock().Time(); }
+    // Steps frames until the shrink begins; when it began, relative to now.
+    double SecondsUntilShrink(double limit = 120) {
+        const double from = Now();
+        while (!end->IsShrinking() && Now() - from < limit) t.Frame();
+        return Now() - from;
+    }
+};
+
+struct EndSequenceTest : ::testing::Test, EndScene {};
+
+TEST(EndSequence, HoldingTheModelPutsTheShrinkOffAndGrabsInTheFirstSecondsChangeNothing) {
+    // When the player holds the model, from the start of the end sequence;
+    // the shrink comes _timeToShrink after the last let-go, but never before
+    // _grabbingTime + _timeToShrink.
+    struct Case {
+        const char* what;
+        double holdFrom, holdFor, shrinkAt;
+    };
+    const Case cases[] = {
+        {"left alone", 0, 0, 4},
+        {"held in the first 3 s", 0.5, 2, 4},
+        {"held over the end of the first 3 s", 2.5, 1, 4.5},
+        {"held for a minute", 3.5, 60, 64.5},
+    };
+    for (const Case& c : cases) {
+        EndScene f;
+        f.end->OnStartEndSequence();
+        const double start = f.Now();
+        if (c.holdFor > 0) {
+            f.t.Seconds(c.holdFrom);
+            f.grabbed.RuntimeValue = true;
+            f.t.Seconds(c.holdFor);
+            EXPECT_FALSE(f.end->IsShrinking()) << c.what;
+            f.grabbed.RuntimeValue = false;
+        }
+        f.SecondsUntilShrink();
+        EXPECT_NEAR(f.Now() - start, c.shrinkAt, 2 * kFrame) << c.what;
+        EXPECT_FALSE(f.input.InputEnabled) << c.what;
+    }
+}
+
+TEST_F(EndSequenceTest, AGripHeldDuringTheShrinkChangesNothingAndTheNextSceneLoadsAfterIt) {
+    end->OnStartEndSequence();
+    end->OnStartEndSequence(); // a second start is ignored
+    SecondsUntilShrink();
+    const double shrinkStart = Now();
+    EXPECT_FALSE(input.InputEnabled);
+    EXPECT_FALSE(grabber->Enabled());
+
+    // Input has stopped refreshing with the grip read as held.
+    input.HandR = true;
+    t.Seconds(0.5);
+    EXPECT_FALSE(grabbed.RuntimeValue);
+    // Ease-in cubic: half way through the shrink the model is still 7/8 of its size.
+    EXPECT_NEAR(model->LocalScale().x, 1 - 0.125f, 0.03f);
+    EXPECT_FALSE(loadedAt);
+
+    t.Seconds(end->_shrinkingTime);
+    ASSERT_TRUE(loadedAt);
+    EXPECT_NEAR(*loadedAt - shrinkStart, end->_shrinkingTime, 2 * kFrame);
+}
+
+TEST_F(EndSequenceTest, TheNextSceneLoadsOnTimeEvenIfTheShrinkIsCutShort) {
+    end->_grabbers.clear(); // nothing refuses the grab now
+    end->OnStartEndSequence();
+    SecondsUntilShrink();
+    const double shrinkStart = Now();
+    input.HandR = true; // the grab cancels the shrink's tween
+    t.Seconds(end->_shrinkingTime + 2 * kFrame);
+    EXPECT_GT(model->LocalScale().x, 0.5f);
+    ASSERT_TRUE(loadedAt);
+    EXPECT_NEAR(*loadedAt - shrinkStart, end->_shrinkingTime, 2 * kFrame);
+}
+
+TEST(EndSequence, WithNothingSetItStillCountsAndShrinks) {
+    testing_support::TestWorld t;
+    auto& end = t.NewScene().CreateObject("End sequence").Add<Mesh_EndSequence>([](Mesh_EndSequence& e) {
+        e._grabbers = {eng::Ref<eng::Component>()};
+    });
+    end.OnStartEndSequence();
+    t.Seconds(4 + 2 * kFrame);
+    EXPECT_TRUE(end.IsShrinking());
+    t.Seconds(1.5);
+    EXPECT_EQ(t.log.ErrorCount(), 0);
+}
+
+} // namespace
