@@ -16,6 +16,13 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+bool EndsWith(const std::string& name, const std::string& suffix) {
+    if (name.size() <= suffix.size()) return false;
+    std::string end = name.substr(name.size() - suffix.size());
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == suffix;
+}
+
 bool EndsWithPng(const std::string& name) {
     if (name.size() <= 4) return false;
     std::string end = name.substr(name.size() - 4);
@@ -56,6 +63,10 @@ std::string CheckCombination(const Options& o) {
     for (const auto& [flag, name] : {std::pair{"--screenshot", &o.screenshot}, std::pair{"--gallery", &o.gallery}})
         if (!name->empty() && !EndsWithPng(*name))
             return std::string(flag) + " writes a PNG picture: the file name must end in .png, got '" + *name + "'";
+    if (!o.audioOut.empty() && !EndsWith(o.audioOut, ".wav"))
+        return "--audio-out writes a WAV file: the file name must end in .wav, got '" + o.audioOut + "'";
+    if (!o.audioOut.empty() && o.noAudio) return "--audio-out and --no-audio cannot be used together";
+    if (!o.audioOut.empty() && !o.headless) return "--audio-out needs --headless";
     if (!o.model.empty() && !o.object.empty()) return "--model and --object cannot be used together";
     if (!o.gallery.empty() && !o.screenshot.empty()) return "--gallery and --screenshot cannot be used together";
     if (!o.gallery.empty() && o.autoplay) return "--gallery and --autoplay cannot be used together";
@@ -74,6 +85,9 @@ std::string Usage() {
            "  --help              show this help and exit\n"
            "  --version           show the version and exit\n"
            "  --headless          no window, no audio device, fixed frame time\n"
+           "  --no-audio          no sound, even when there is an audio device\n"
+           "  --audio-out FILE.wav  with --headless: render the sound of every frame and write it\n"
+           "                      to a WAV file (48 kHz stereo)\n"
            "  --scene NAME        scene to start in (default Load)\n"
            "  --frames N          frames to run when headless (default 90)\n"
            "  --seed N            seed of the random numbers (default 1)\n"
@@ -151,6 +165,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--no-audio") {
+            o.noAudio = true;
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOut)) return r;
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
             o.sceneGiven = true;

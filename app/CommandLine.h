@@ -13,6 +13,8 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
+    bool noAudio = false; // no sound at all, even with a device
+    std::string audioOut; // headless: render the sound and write it to this WAV file
     std::string scene = "Load";
     int frames = 90; // headless runs only
     std::uint64_t seed = 1;

@@ -3,6 +3,7 @@
 #include "app/DesktopInput.h"
 #include "app/DesktopPointing.h"
 #include "app/Game.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraView.h"
@@ -49,6 +50,7 @@ void AddStandIn(eng::World& world, eng::Scene& scene, float fieldOfView) {
     eng::GameObject& head = rig.AddChild("Head");
     head.Add<eng::TrackedPoseDriver>(eng::XrNode::Head);
     head.Add<eng::Camera>().fieldOfView = fieldOfView;
+    head.Add<eng::AudioListener>();
     for (eng::XrNode hand : {eng::XrNode::LeftHand, eng::XrNode::RightHand}) {
         eng::GameObject& o = rig.AddChild(hand == eng::XrNode::LeftHand ? "Left controller" : "Right controller");
         o.Add<eng::TrackedPoseDriver>(hand);
@@ -223,6 +225,7 @@ int RunWindowed(Game& game, const Options& options) {
     eng::Renderer renderer;
     if (!renderer.Init(RendererSettingsFor(game))) return 1;
     eng::Log::Info("Rendering with " + context->Description());
+    game.Audio().Open(options, game.Assets());
 
     auto ownedBackend = std::make_unique<eng::DesktopXrBackend>();
     eng::DesktopXrBackend& backend = *ownedBackend;

@@ -70,6 +70,9 @@ bool Game::Init() {
         return false;
     }
 
+    // A window opens its audio device once it is up (RunWindowed).
+    if (m_options.headless && !m_audio.Open(m_options, m_assets)) return false;
+
     // Last: nothing is created on disk for a run that cannot start.
     const std::filesystem::path dataDir =
         m_options.dataDir.empty() ? eng::DefaultDataDirectory() : std::filesystem::path(m_options.dataDir);
@@ -190,17 +193,23 @@ int Main(const std::vector<std::string>& args) {
     if (o.validateContent) {
         return content::ValidateContent(eng::AssetRoot(o.assetDir), std::cout) == 0 ? 0 : 1;
     }
-    for (const auto& [flag, file] : {std::pair{"--screenshot", o.screenshot}, std::pair{"--gallery", o.gallery}})
+    for (const auto& [flag, file] : {std::pair{"--screenshot", o.screenshot}, std::pair{"--gallery", o.gallery},
+                                     std::pair{"--audio-out", o.audioOut}})
         if (const std::string fault = PictureFolderFault(flag, file); !fault.empty()) return UsageError(fault);
 
     Game game(o);
     if (!game.Init()) return 1;
-    if (!o.gallery.empty()) return RunGallery(game, game.GetOptions());
-    if (!o.screenshot.empty() && o.autoplay) return RunAutoplayScreenshot(game, game.GetOptions());
-    if (!o.screenshot.empty()) return RunScreenshot(game, game.GetOptions());
-    if (o.autoplay) return RunAutoplay(game, game.GetOptions());
-    if (!o.headless) return RunWindowed(game, game.GetOptions());
-    return game.RunHeadless(o.frames);
+    const int status = [&] {
+        if (!o.gallery.empty()) return RunGallery(game, game.GetOptions());
+        if (!o.screenshot.empty() && o.autoplay) return RunAutoplayScreenshot(game, game.GetOptions());
+        if (!o.screenshot.empty()) return RunScreenshot(game, game.GetOptions());
+        if (o.autoplay) return RunAutoplay(game, game.GetOptions());
+        if (!o.headless) return RunWindowed(game, game.GetOptions());
+        return game.RunHeadless(o.frames);
+    }();
+    // A recording that cannot be kept fails the run, whatever the run did.
+    if (!game.Audio().Finish()) return status != 0 ? status : 1;
+    return status;
 }
 
 } // namespace app

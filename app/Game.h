@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: the world, the authored data and the saved progress,
 // set up from the command line.
+#include "app/AudioOutput.h"
 #include "app/CommandLine.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/scene/World.h"
@@ -33,11 +34,15 @@ public:
     const Options& GetOptions() const { return m_options; }
     eng::AssetDatabase& Assets() { return m_assets; }
     const std::filesystem::path& AssetDirectory() const { return m_assetDir; }
+    // The run's sound: a headless run's is opened by Init, a window's by the
+    // window; Main finishes it when the run ends.
+    AudioOutput& Audio() { return m_audio; }
 
 private:
     bool ChoosePuzzle();
 
     Options m_options;
+    AudioOutput m_audio; // the last to go: clips and sources may still reach it
     // The world goes first: its scenes' components still reach assets (a
     // listener leaving its event) while they are torn down.
     eng::AssetDatabase m_assets;

@@ -9,12 +9,16 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <unordered_map>
@@ -303,8 +307,41 @@ std::unique_ptr<OpenAlAudioBackend::Impl> MakeContext(ALCdevice* device, bool lo
 
 } // namespace
 
+namespace {
+
+// While it lives, what the process writes to stderr is dropped. The sound
+// libraries report each step of their search for a device there (a dozen
+// lines on a machine with none); the game says what came of it in one.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (m_saved < 0) return;
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+} // namespace
+
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::OpenDevice(const OpenAlOptions& options, std::string& error) {
-    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCdevice* device = nullptr;
+    {
+        QuietStderr quiet;
+        device = alcOpenDevice(nullptr);
+    }
     if (!device) {
         error = "no audio output device";
         return nullptr;

@@ -82,8 +82,15 @@ bool ReadSoundFile(const std::filesystem::path& file, SoundData& out, std::strin
     return true;
 }
 
-bool WriteWavFile(const std::filesystem::path& file, const std::vector<float>& interleaved, int channels,
-                  int sampleRate, std::string& error) {
+WavWriter::~WavWriter() {
+    if (m_file) sf_close(m_file);
+}
+
+bool WavWriter::Open(const std::filesystem::path& file, int channels, int sampleRate, std::string& error) {
+    if (m_file) sf_close(m_file);
+    m_file = nullptr;
+    m_frames = 0;
+    m_error.clear();
     if (channels <= 0 || sampleRate <= 0) {
         error = "no channels or no sample rate";
         return false;
@@ -92,20 +99,42 @@ bool WriteWavFile(const std::filesystem::path& file, const std::vector<float>& i
     info.channels = channels;
     info.samplerate = sampleRate;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    FileHandle sound(sf_open(file.c_str(), SFM_WRITE, &info));
-    if (!sound) {
-        error = sf_strerror(nullptr);
+    m_file = sf_open(file.c_str(), SFM_WRITE, &info);
+    if (!m_file) {
+        error = std::string("cannot create the file: ") + sf_strerror(nullptr);
         return false;
     }
-    // Clip rather than wrap samples beyond full scale.
-    sf_command(sound.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    const sf_count_t frames = static_cast<sf_count_t>(interleaved.size() / static_cast<std::size_t>(channels));
-    if (sf_writef_float(sound.get(), interleaved.data(), frames) != frames) {
-        error = std::string("cannot write: ") + sf_strerror(sound.get());
+    sf_command(m_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    m_channels = channels;
+    return true;
+}
+
+void WavWriter::Write(const float* interleaved, std::size_t frames) {
+    if (!m_file || !m_error.empty() || frames == 0) return;
+    const sf_count_t written = sf_writef_float(m_file, interleaved, static_cast<sf_count_t>(frames));
+    if (written != static_cast<sf_count_t>(frames)) {
+        const std::string reason = sf_strerror(m_file);
+        m_error = "cannot write the sound (" + reason + "); is the disk full?";
+        return;
+    }
+    m_frames += frames;
+}
+
+bool WavWriter::Close(std::string& error) {
+    if (!m_file) {
+        error = m_error.empty() ? "the file was never opened" : m_error;
         return false;
     }
-    if (sf_close(sound.release()) != 0) {
-        error = "cannot finish the file";
+    // The header's sizes are written on closing: a failure there is a broken file too.
+    sf_write_sync(m_file);
+    const int closed = sf_close(m_file);
+    m_file = nullptr;
+    if (!m_error.empty()) {
+        error = m_error;
+        return false;
+    }
+    if (closed != 0) {
+        error = std::string("cannot finish the file: ") + sf_error_number(closed);
         return false;
     }
     return true;
