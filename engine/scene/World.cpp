@@ -171,8 +171,14 @@ Scene& World::BuildScene(const std::string& name, LoadMode mode) {
 
 void World::StartScene(Scene& scene) {
     scene.m_running = true;
-    // Roots may be added while components are created; index iteration
-    // visits those too (they were created live already and are skipped).
+    // A root may leave the list while components are created (one that moves
+    // itself under another object) or join it: the roots as they stood are
+    // visited first, so none is skipped, then the list as it stands (roots
+    // that joined were created live already and are skipped).
+    std::vector<GameObject*> roots;
+    roots.reserve(scene.m_roots.size());
+    for (const auto& root : scene.m_roots) roots.push_back(root.get());
+    for (GameObject* root : roots) CreateTree(*root);
     for (std::size_t i = 0; i < scene.m_roots.size(); ++i) CreateTree(*scene.m_roots[i]);
 }
 
