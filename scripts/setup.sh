@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config clang-format
   libsdl2-dev libegl-dev libgl-dev libopengl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev
-  libstb-dev fonts-dejavu-core libopenal-dev libsndfile1-dev
+  libstb-dev fonts-dejavu-core libopenal-dev libsndfile1-dev libfluidsynth-dev timgm6mb-soundfont
   libtinygltf-dev libtinyobjloader-dev libmeshoptimizer-dev nlohmann-json3-dev libglm-dev
   libsqlite3-dev libbullet-dev libgtest-dev libgmock-dev libbenchmark-dev
   "$@"

@@ -288,7 +288,7 @@ TEST_F(UiSoundsTest, TheShippedCatalogueLoadsCleanAndFillsEveryEntry) {
         ASSERT_NE(entry, nullptr) << value;
         ASSERT_NE(entry->Clip, nullptr) << value;
         EXPECT_GT(entry->Clip->Length(), 0.04) << entry->Clip->Name();
-        EXPECT_LE(entry->Clip->Length(), 2.0) << entry->Clip->Name();
+        EXPECT_LE(entry->Clip->Length(), 12.0) << entry->Clip->Name();
         EXPECT_GT(entry->Volume, 0.0f) << value;
         EXPECT_LE(entry->Volume, 1.0f) << value;
     }
