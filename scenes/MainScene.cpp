@@ -110,7 +110,9 @@ void BuildSky(eng::Scene& scene, const Look& look) {
     sky->SetColor("_ColorT", Brighter(look.sky, 0.0f));
     sky->SetColor("_ColorM", Brighter(look.sky, 0.35f));
     sky->SetColor("_ColorB", look.ground);
-    scene.CreateObject("Sky").Add<eng::SkyMaterial>(sky);
+    // The sky carries on from the scene before; the sky colour handler
+    // (BuildColours) blends it from there to this object's.
+    eng::AddCarriedOnSky(scene, sky);
 }
 
 PlayerRig BuildPlayerRig(eng::Scene& scene, const PlayerView& view) {

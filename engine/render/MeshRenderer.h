@@ -35,17 +35,49 @@ struct ShrinkGroup {
     float factor = 1;
 };
 
+// Materials are shared: renderers given the same MaterialPtr draw with the
+// same material, and a change to it shows on all of them. A renderer that
+// must change alone writes to MaterialInstance(): the first call replaces
+// `material` by a copy of it that only this renderer holds, and later calls
+// return that copy, until `material` is assigned another material (a swap),
+// whose first MaterialInstance() call copies it in turn. A renderer cloned
+// from this one shares its material until it makes its own instance. With no
+// material, MaterialInstance() starts one of the default "Lit" shader.
 class MeshRenderer final : public Component {
 public:
     MeshRenderer() = default;
     explicit MeshRenderer(MaterialPtr m) : material(std::move(m)) {}
     MaterialPtr material;
+    Material& MaterialInstance() {
+        if (!material) material = std::make_shared<Material>("Material", "Lit");
+        if (m_instance.made.lock() != material) {
+            material = std::make_shared<Material>(*material);
+            m_instance.made = material;
+        }
+        return *material;
+    }
+    // True while `material` is the copy MaterialInstance() made.
+    bool HasMaterialInstance() const { return material && m_instance.made.lock() == material; }
     bool twoSided = false; // draw back faces too
     MeshFacing facing = MeshFacing::Fixed;
     // Null: never shrinks. The anchor is in the object's local space (the
     // origin: shrinks in place).
     std::shared_ptr<const ShrinkGroup> shrink;
     glm::vec3 shrinkAnchor{0};
+
+private:
+    // Which material this renderer made its own; a copy of the renderer
+    // (a clone) starts with none, so it never writes into its source's.
+    struct Instance {
+        Instance() = default;
+        Instance(const Instance&) {}
+        Instance& operator=(const Instance&) {
+            made.reset();
+            return *this;
+        }
+        std::weak_ptr<Material> made;
+    };
+    Instance m_instance;
 };
 
 } // namespace eng

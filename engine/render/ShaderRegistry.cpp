@@ -48,16 +48,86 @@ void main() {
 }
 )";
 
+// The model's faces: lit as "Lit", filled with "_MainColor" (times the
+// instance colour), and a band of light across the model at "_ShinePosition":
+// 0 is the mesh's lower front corner of its bounds, 1 its upper back one,
+// along a diagonal that rises mostly with height. Out of about [-0.12, 1.12]
+// no band shows (-0.3 rests it below the model).
+constexpr char kFaceFragment[] = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vLocal;
+in vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uLight;
+uniform float uAmbient;
+uniform vec3 uBoundsMin;
+uniform vec3 uBoundsMax;
+uniform vec4 _MainColor;
+uniform float _ShinePosition;
+out vec4 oColor;
+void main() {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uEye - vWorld) < 0.0) n = -n;
+    float light = uAmbient + (1.0 - uAmbient) * max(dot(n, uLight), 0.0);
+    vec3 q = (vLocal - uBoundsMin) / max(uBoundsMax - uBoundsMin, vec3(1e-6));
+    float along = q.y * 0.75 + q.x * 0.15 + q.z * 0.1;
+    float band = 1.0 - smoothstep(0.0, 0.12, abs(along - _ShinePosition));
+    vec3 base = _MainColor.rgb * vColor.rgb * light;
+    oColor = vec4(mix(base, vec3(1.0), band * 0.7), vColor.a);
+}
+)";
+
+// A rim-lit model: "_MainColor" lit as "Lit", turning to "_RimColor" where
+// the surface turns away from the eye; "_RimPower" narrows the rim (higher:
+// thinner).
+constexpr char kFresnelFragment[] = R"(#version 330 core
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uLight;
+uniform float uAmbient;
+uniform vec4 _MainColor;
+uniform vec4 _RimColor;
+uniform float _RimPower;
+out vec4 oColor;
+void main() {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    vec3 v = normalize(uEye - vWorld);
+    if (dot(n, v) < 0.0) n = -n;
+    float light = uAmbient + (1.0 - uAmbient) * max(dot(n, uLight), 0.0);
+    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), max(_RimPower, 0.01));
+    vec3 base = _MainColor.rgb * vColor.rgb * light;
+    oColor = vec4(mix(base, _RimColor.rgb, rim), vColor.a);
+}
+)";
+
 std::vector<ShaderProperty> MeshBasics() {
     return {{"_Color", Type::Color, glm::vec4(1), Feed::Instance},
             // 0 draws back faces too, as a two-sided renderer does.
             {"_Cull", Type::Float, glm::vec4(1), Feed::State}};
 }
 
+std::vector<ShaderProperty> FaceProperties() {
+    std::vector<ShaderProperty> p = MeshBasics();
+    p.push_back({"_MainColor", Type::Color, glm::vec4(1)});
+    p.push_back({"_ShinePosition", Type::Float, glm::vec4(-0.3f)});
+    return p;
+}
+
+std::vector<ShaderProperty> FresnelProperties() {
+    std::vector<ShaderProperty> p = MeshBasics();
+    p.push_back({"_MainColor", Type::Color, glm::vec4(1)});
+    p.push_back({"_RimColor", Type::Color, glm::vec4(1)});
+    p.push_back({"_RimPower", Type::Float, glm::vec4(3)});
+    return p;
+}
+
 std::deque<ShaderDeclaration>& Registry() {
     static std::deque<ShaderDeclaration> shaders = {
         {"Lit", ShaderPass::Mesh, MeshBasics(), kLitFragment},
         {"Unlit", ShaderPass::Mesh, MeshBasics(), kUnlitFragment},
+        {"Face", ShaderPass::Mesh, FaceProperties(), kFaceFragment},
+        {"Fresnel", ShaderPass::Mesh, FresnelProperties(), kFresnelFragment},
         {"Sky",
          ShaderPass::Sky,
          {{"_ColorT", Type::Color, glm::vec4(1)},

@@ -8,11 +8,22 @@
 //
 // Mesh fragment shaders receive from the shared vertex stage
 //   in vec3 vWorld;  // world position
+//   in vec3 vLocal;  // the vertex's position in its mesh (before placing)
 //   in vec4 vColor;  // the instance colour: the material's "_Color", linear
 // and may read the frame's uniforms uEye (vec3), uLight (vec3, towards the
-// light) and uAmbient (float). Sky fragment shaders receive
+// light) and uAmbient (float), and the drawn mesh's bounding box in its own
+// coordinates, uBoundsMin and uBoundsMax (vec3). Small meshes merged into
+// one draw (see MeshBatches.h) have no box of their own: there vLocal is the
+// world position and both corners are zero. Sky fragment shaders receive
 //   in float vHeight; // 0 at the bottom row, 1 at the top
 // Both write `out vec4 oColor`.
+//
+// The game's mesh shaders, besides "Lit" and "Unlit":
+//   "Face"    the puzzle model: lit faces in "_MainColor" with a band of
+//             light across the model's bounds at "_ShinePosition" (0 at the
+//             bottom, 1 at the top; -0.3, the default, shows no band).
+//   "Fresnel" a rim-lit model: lit "_MainColor" turning to "_RimColor" at
+//             the silhouette, the rim narrower as "_RimPower" rises.
 //
 // A material naming an unknown shader, or one of another pass, draws with the
 // pass's default ("Lit" for meshes, "Sky" for the sky); a property it sets

@@ -3,7 +3,9 @@
 // "_ColorT", ...). The shader is declared with the properties it reads (see
 // engine/render/ShaderRegistry.h); a property it does not read is reported
 // when the material is drawn. Renderers hold materials by shared pointer; a
-// material shared by several renderers changes for all of them.
+// material shared by several renderers changes for all of them (a renderer
+// takes a copy of its own with MeshRenderer::MaterialInstance). A copy of a
+// material is a separate material with the same name, shader and values.
 #include <glm/vec4.hpp>
 
 #include <memory>

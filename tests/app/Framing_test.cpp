@@ -237,7 +237,7 @@ TEST(Framing, FacesShowFromBehind) {
         for (const eng::MeshRenderer* r : puzzle.World().FindObjectsOfType<eng::MeshRenderer>())
             if (r->Owner().Name() == "Model") faces = r;
         EXPECT_NE(faces, nullptr);
-        const glm::vec3 color = faces ? glm::vec3(faces->material->Color()) : glm::vec3(1, 0, 1);
+        const glm::vec3 color = faces ? glm::vec3(faces->material->GetColor("_MainColor")) : glm::vec3(1, 0, 1);
         int count = 0;
         for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
             count += LitShadeOf(glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f, color);

@@ -2,6 +2,7 @@
 
 #include "engine/render/gl/Renderer.h"
 
+#include <glm/common.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
@@ -59,6 +60,12 @@ const GpuMeshes::Entry& GpuMeshes::Upload(const MeshPtr& mesh, RenderStats& stat
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(fromIndex), GLsizeiptr(indexBytes - fromIndex),
                         indices + fromIndex);
     glBindVertexArray(0);
+    const std::size_t firstNew = fromVertex / sizeof(glm::vec3);
+    if (firstNew == 0 && !mesh->positions.empty()) g.boundsMin = g.boundsMax = mesh->positions.front();
+    for (std::size_t v = firstNew; v < mesh->positions.size(); ++v) {
+        g.boundsMin = glm::min(g.boundsMin, mesh->positions[v]);
+        g.boundsMax = glm::max(g.boundsMax, mesh->positions[v]);
+    }
     g.source = mesh;
     g.version = mesh->Version();
     g.vertices = mesh->positions.size();
@@ -172,6 +179,12 @@ void MeshPass::Draw(Frame& frame, const MeshBatchBuilder& batches, bool blended,
             currentMaterial = b.material;
         }
         glUniform1i(program->facing, b.merged ? 0 : int(b.facing));
+        if (program->boundsMin >= 0 || program->boundsMax >= 0) {
+            const glm::vec3 low = b.merged ? glm::vec3(0) : m_gpu[i]->boundsMin;
+            const glm::vec3 high = b.merged ? glm::vec3(0) : m_gpu[i]->boundsMax;
+            glUniform3fv(program->boundsMin, 1, glm::value_ptr(low));
+            glUniform3fv(program->boundsMax, 1, glm::value_ptr(high));
+        }
         if (b.flags & kTwoSided) {
             glDisable(GL_CULL_FACE);
         } else {

@@ -8,7 +8,8 @@
 // GpuMeshes holds the meshes' GL copies, shared by every mesh pass: a mesh
 // is uploaded when first drawn and again when its Version changes (in place,
 // only what was appended, when its filter says so), and forgotten when it is
-// gone or was not drawn for a while.
+// gone or was not drawn for a while. Its bounding box is kept with it, grown
+// by what was appended, for shaders that read uBoundsMin / uBoundsMax.
 #include "engine/render/gl/Frame.h"
 #include "engine/render/gl/MeshBatches.h"
 #include "engine/render/gl/ShaderPrograms.h"
@@ -29,6 +30,7 @@ public:
         std::uint64_t lastFrame = 0;
         std::size_t vertices = 0, indices = 0;             // as sent
         std::size_t vertexCapacity = 0, indexCapacity = 0; // bytes the buffers hold
+        glm::vec3 boundsMin{0}, boundsMax{0};              // of the positions sent
     };
     ~GpuMeshes() { Release(); }
     // The mesh's GL copy, made or refreshed as needed (counted in stats.uploads).

@@ -24,9 +24,11 @@ uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform int uFacing;
 out vec3 vWorld;
+out vec3 vLocal;
 out vec4 vColor;
 void main() {
     vec3 p = aPosition;
+    vLocal = aPosition;
     vec3 world;
     if (uFacing == 2) {
         vec3 f = uEye - aModel3.xyz;
@@ -126,6 +128,8 @@ const ShaderProgram* ShaderPrograms::Get(const ShaderDeclaration& shader) {
             p.light = glGetUniformLocation(p.program, "uLight");
             p.ambient = glGetUniformLocation(p.program, "uAmbient");
             p.facing = glGetUniformLocation(p.program, "uFacing");
+            p.boundsMin = glGetUniformLocation(p.program, "uBoundsMin");
+            p.boundsMax = glGetUniformLocation(p.program, "uBoundsMax");
             for (const ShaderProperty& property : shader.properties)
                 p.properties.push_back(property.feed == ShaderProperty::Feed::Uniform
                                            ? glGetUniformLocation(p.program, property.name.c_str())

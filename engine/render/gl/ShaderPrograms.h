@@ -19,7 +19,8 @@ struct ShaderProgram {
     const ShaderDeclaration* shader = nullptr; // what it was built from
     GLuint program = 0;
     GLint viewProjection = -1, eye = -1, light = -1, ambient = -1, facing = -1;
-    std::vector<GLint> properties; // per declared property, -1 when not a uniform
+    GLint boundsMin = -1, boundsMax = -1; // the drawn mesh's box, for shaders that read it
+    std::vector<GLint> properties;        // per declared property, -1 when not a uniform
 };
 
 class ShaderPrograms {
