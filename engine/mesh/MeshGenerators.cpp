@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace eng {
 namespace {
@@ -108,6 +109,23 @@ Mesh MakeCube() {
     };
     cube.MarkChanged();
     return cube;
+}
+
+Mesh MakeDisc(int segments) {
+    segments = std::max(segments, 3);
+    Mesh disc;
+    disc.name = "disc";
+    disc.positions.reserve(std::size_t(segments) + 1);
+    disc.positions.emplace_back(0.0f);
+    for (int i = 0; i < segments; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / segments;
+        disc.positions.emplace_back(float(std::cos(a)), float(std::sin(a)), 0.0f);
+    }
+    disc.indices.reserve(std::size_t(segments) * 3);
+    for (int i = 0; i < segments; ++i)
+        disc.indices.insert(disc.indices.end(), {0u, std::uint32_t(1 + i), std::uint32_t(1 + (i + 1) % segments)});
+    disc.MarkChanged();
+    return disc;
 }
 
 } // namespace eng

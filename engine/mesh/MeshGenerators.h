@@ -28,4 +28,11 @@ Mesh MakeFlatShaded(const Mesh& welded);
 // counter-clockwise seen from outside.
 Mesh MakeCube();
 
+// A flat disc of radius 1 in the XY plane around the origin (a portal's
+// surface): a centre vertex (vertex 0) and `segments` rim vertices (vertex
+// i at the angle 2 pi (i - 1) / segments from +X towards +Y), one triangle
+// per segment wound counter-clockwise with x to the right and y up. At
+// least 3 segments.
+Mesh MakeDisc(int segments);
+
 } // namespace eng

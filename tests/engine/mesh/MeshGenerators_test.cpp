@@ -5,8 +5,10 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -109,6 +111,28 @@ TEST(MeshGenerators, CubeAndFlatShading) {
     const Mesh rewelded = eng::Weld(flat);
     EXPECT_EQ(rewelded.VertexCount(), torus.VertexCount());
     ExpectClosedAndConsistent(rewelded, "rewelded torus");
+}
+
+// Every triangle of the disc turns the same way (counter-clockwise with x
+// right and y up), so together they cover the unit circle's area once.
+TEST(MeshGenerators, DiscCoversTheUnitCircleOnceWithOneWinding) {
+    for (int segments : {1, 3, 64}) {
+        SCOPED_TRACE(segments);
+        const Mesh disc = eng::MakeDisc(segments);
+        const int n = std::max(segments, 3);
+        ASSERT_EQ(disc.VertexCount(), std::size_t(n) + 1);
+        ASSERT_EQ(disc.TriangleCount(), std::size_t(n));
+        double area = 0;
+        for (std::size_t t = 0; t < disc.TriangleCount(); ++t) {
+            const glm::vec3 a = disc.positions[disc.indices[3 * t]], b = disc.positions[disc.indices[3 * t + 1]],
+                            c = disc.positions[disc.indices[3 * t + 2]];
+            const double z = double((b - a).x) * (c - a).y - double((b - a).y) * (c - a).x;
+            EXPECT_GT(z, 0.0) << "triangle " << t;
+            area += z / 2;
+        }
+        EXPECT_NEAR(area, 0.5 * n * std::sin(2 * std::numbers::pi / n), 1e-5);
+        for (const glm::vec3& p : disc.positions) EXPECT_EQ(p.z, 0.0f);
+    }
 }
 
 } // namespace
