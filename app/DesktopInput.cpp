@@ -6,6 +6,9 @@ namespace app {
 namespace {
 constexpr float kMouseDegreesPerPixel = 0.15f;
 constexpr float kKeyTurnDegreesPerSecond = 90.0f;
+// With both grips held the mouse moves the hands instead of the cursor's hand.
+constexpr float kPairTurnDegreesPerPixel = 0.3f;
+constexpr float kPairSpreadStepsPerPixel = 0.05f; // 20 pixels up: one wheel notch apart
 } // namespace
 
 const std::vector<DesktopBinding>& DesktopInput::Bindings() {
@@ -30,8 +33,12 @@ const std::vector<DesktopBinding>& DesktopInput::Bindings() {
         {"Q / E", "down / up"},
         {"Shift (hold)", "step faster"},
         {"R", "reset the headset to its start pose"},
-        {"F or middle button", "grip: grab and move the model (later)"},
-        {"Space (hold)", "both grips: two-handed zoom (later)"},
+        {"F or middle button (hold) and move the mouse",
+         "grip: pull yourself through the scene; pointed at the finished model: hold it, move, let go to throw"},
+        {"Mouse wheel with F or middle button held", "hand nearer / further: a held model comes along, else you glide"},
+        {"Space (hold)", "both grips: zoom and turn about the point between the hands"},
+        {"Mouse wheel or up / down with Space held", "hands apart: the model grows / together: it shrinks"},
+        {"Mouse left / right with Space held", "turn the world about the point between the hands"},
         {"3", "menu button (later)"},
         {"F1", "this help"},
         {"F3", "frame times"},
@@ -59,6 +66,7 @@ void DesktopInput::ReleaseAll() {
     m_turnLeft = m_turnRight = m_turnUp = m_turnDown = false;
     m_sprint = m_trigger = m_gripKey = m_gripButton = false;
     m_primary = m_secondary = m_menu = m_bothGrips = false;
+    m_pairSpread = m_pairTurn = 0;
     m_tapped = {};
     m_tappedBothGrips = false;
     m_dragLook = m_locked = false;
@@ -155,11 +163,16 @@ void DesktopInput::HandleEvent(const SDL_Event& event) {
         break;
     }
     case SDL_MOUSEMOTION:
-        if (SDL_GetRelativeMouseMode()) m_look += glm::vec2(float(event.motion.xrel), float(event.motion.yrel));
+        if (m_bothGrips) {
+            m_pairTurn += float(event.motion.xrel) * kPairTurnDegreesPerPixel;
+            m_pairSpread -= float(event.motion.yrel) * kPairSpreadStepsPerPixel;
+        } else if (SDL_GetRelativeMouseMode()) {
+            m_look += glm::vec2(float(event.motion.xrel), float(event.motion.yrel));
+        }
         break;
     case SDL_MOUSEWHEEL: {
         const float y = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
-        m_wheel += y;
+        (m_bothGrips ? m_pairSpread : m_wheel) += y;
         break;
     }
     default: break;
@@ -192,6 +205,9 @@ eng::DesktopXrControls DesktopInput::TakeControls(float dt) {
     }
     c.reachSteps = m_wheel;
     m_wheel = 0;
+    c.pairSpreadSteps = m_pairSpread;
+    c.pairTurnDegrees = m_pairTurn;
+    m_pairSpread = m_pairTurn = 0;
     c.switchHand = m_switchHand;
     c.resetHead = m_resetHead;
     m_switchHand = m_resetHead = false;

@@ -49,6 +49,7 @@ private:
     glm::ivec2 m_cursor{0};  // last cursor position outside mouse look
     bool m_hasCursor = false;
     float m_wheel = 0;
+    float m_pairSpread = 0, m_pairTurn = 0; // wheel notches and degrees while both grips are held
     bool m_switchHand = false, m_resetHead = false;
     bool m_forward = false, m_back = false, m_left = false, m_right = false, m_up = false, m_down = false;
     bool m_turnLeft = false, m_turnRight = false, m_turnUp = false, m_turnDown = false;

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TrackedPoseDriver.h"
 #include "engine/scene/World.h"
+#include "mesh_scene/Mesh_ControllerGrabber.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr float kMaxPointDistance = 100.0f;
 // A line's mark: a few pixels, the line being a hair wide on screen.
 constexpr float kLineMarkPixels = 6.0f;
+// How far past the model's skin the hand goes when the model is pointed at, metres.
+constexpr float kIntoModel = 0.01f;
 
 eng::Collider* ColliderOf(std::uint64_t user) {
     return dynamic_cast<eng::Collider*>(eng::ObjectTable::Resolve(eng::ObjectId::Unpack(user)));
@@ -41,6 +44,17 @@ glm::mat4 RigOf(const eng::TrackedPoseDriver* head) {
     const eng::GameObject* rig = head ? head->Owner().Parent() : nullptr;
     return rig ? rig->LocalToWorld() : glm::mat4(1);
 }
+
+// Whether a hand of the rig may take hold of the finished model now. The rig
+// holds a few objects: the head, the hands, a released model.
+bool ModelCanBeHeld(const eng::GameObject* rig) {
+    if (!rig) return false;
+    for (const auto& child : rig->Children()) {
+        const auto* grabber = child->Get<Vorn::MeshScene::Mesh_ControllerGrabber>();
+        if (grabber && grabber->IsActiveAndEnabled()) return true;
+    }
+    return false;
+}
 } // namespace
 
 glm::mat4 TrackingToWorld(const eng::World& world) { return RigOf(FindHead(world)); }
@@ -54,6 +68,12 @@ glm::mat4 HeadRig::TrackingToWorld(const eng::World& world) {
     return RigOf(head);
 }
 
+const eng::GameObject* HeadRig::Rig(const eng::World& world) {
+    TrackingToWorld(world);
+    const eng::TrackedPoseDriver* head = m_head.get();
+    return head ? head->Owner().Parent() : nullptr;
+}
+
 eng::DesktopXrBackend::Pointer MakeDesktopPointer(eng::World& world, std::uint32_t layerMask) {
     auto rig = std::make_shared<HeadRig>();
     return [&world, layerMask, rig](glm::vec3 origin, glm::vec3 direction) -> std::optional<eng::DesktopPointTarget> {
@@ -63,7 +83,8 @@ eng::DesktopXrBackend::Pointer MakeDesktopPointer(eng::World& world, std::uint32
         if (!std::isfinite(from.x + from.y + from.z) || glm::length(along) < 1e-6f) return std::nullopt;
         const std::vector<eng::RaycastHit> hits = world.Physics().RaycastAll(from, along, kMaxPointDistance, layerMask);
         const eng::Collider* line = nullptr;
-        glm::vec3 linePoint{0};
+        const eng::Collider* model = nullptr;
+        glm::vec3 linePoint{0}, modelPoint{0};
         for (const eng::RaycastHit& hit : hits) {
             eng::Collider* collider = ColliderOf(hit.user);
             if (!collider || !collider->IsActiveAndEnabled()) continue;
@@ -76,9 +97,17 @@ eng::DesktopXrBackend::Pointer MakeDesktopPointer(eng::World& world, std::uint32
                 line = collider;
                 linePoint = hit.point;
             }
+            if (!model && o.CompareTag("Object")) {
+                model = collider;
+                modelPoint = hit.point;
+            }
         }
-        if (!line) return std::nullopt;
-        return eng::DesktopPointTarget{glm::vec3(glm::inverse(toWorld) * glm::vec4(linePoint, 1)), line->Id().Packed()};
+        const bool holdable = !line && model && ModelCanBeHeld(rig->Rig(world));
+        const eng::Collider* target = line ? line : holdable ? model : nullptr;
+        if (!target) return std::nullopt;
+        // A hair inside the model, so the hand is in its volume, not on its skin.
+        const glm::vec3 point = line ? linePoint : modelPoint + glm::normalize(along) * kIntoModel;
+        return eng::DesktopPointTarget{glm::vec3(glm::inverse(toWorld) * glm::vec4(point, 1)), target->Id().Packed()};
     };
 }
 

@@ -9,6 +9,9 @@
 //   a vertex's disc is the surer target; the hand goes to its centre, where it
 //   touches that vertex and nothing else;
 // - else the nearest line (tagged "Line"); the hand goes to the point hit;
+// - else, while the finished model may be held (a hand of the head's rig has
+//   an enabled Vorn::MeshScene::Mesh_ControllerGrabber), the model's volume
+//   (tagged "Object"); the hand goes to the point where the ray enters it;
 // - anything else on those layers is looked through.
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Object.h"
@@ -55,6 +58,8 @@ glm::mat4 TrackingToWorld(const eng::World& world);
 class HeadRig {
 public:
     glm::mat4 TrackingToWorld(const eng::World& world);
+    // The rig object (the head's parent); nullptr when there is none.
+    const eng::GameObject* Rig(const eng::World& world);
 
 private:
     eng::Ref<eng::TrackedPoseDriver> m_head;

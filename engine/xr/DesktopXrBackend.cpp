@@ -77,7 +77,20 @@ void DesktopXrBackend::Advance(const DesktopXrControls& controls, float dt) {
     if (std::isfinite(controls.reachSteps) && controls.reachSteps != 0)
         m_reach = std::clamp(m_reach * std::pow(m_settings.reachStepFactor, controls.reachSteps), m_settings.minReach,
                              m_settings.maxReach);
-    if (controls.switchHand) m_active = m_active == XrNode::RightHand ? XrNode::LeftHand : XrNode::RightHand;
+    std::array<bool, kXrNodeCount> jumped{};
+    if (controls.switchHand) {
+        m_active = m_active == XrNode::RightHand ? XrNode::LeftHand : XrNode::RightHand;
+        jumped[int(m_active)] = true;
+    }
+    if (controls.resetHead) jumped.fill(true);
+
+    // Grips are read by the game a frame late: what they hold must not move
+    // away in the frame they are let go.
+    const bool gripNow = controls.buttons[int(XrButton::Grip)] || controls.bothGrips;
+    const bool gripHeld = gripNow || m_gripLastFrame;
+    const bool pair = controls.bothGrips || m_pairLastFrame;
+    m_gripLastFrame = gripNow;
+    m_pairLastFrame = controls.bothGrips;
 
     // The active hand on the ray through the cursor.
     glm::vec2 cursor = controls.cursor.value_or(glm::vec2(0));
@@ -88,7 +101,7 @@ void DesktopXrBackend::Advance(const DesktopXrControls& controls, float dt) {
     const XrPose head = HeadPose();
     glm::vec3 handInHead = ray * m_reach;
     m_pointed.reset();
-    if (m_pointer) m_pointed = m_pointer(head.position, head.rotation * ray);
+    if (m_pointer && !gripHeld) m_pointed = m_pointer(head.position, head.rotation * ray);
     if (m_pointed) {
         const glm::vec3 anchor = glm::inverse(head.rotation) * (m_pointed->anchor - head.position);
         const float distance = glm::length(anchor);
@@ -100,7 +113,32 @@ void DesktopXrBackend::Advance(const DesktopXrControls& controls, float dt) {
             m_pointed.reset();
         }
     }
-    m_handInHead[active] = {handInHead, glm::quatLookAtLH(ray, glm::vec3(0, 1, 0))};
+
+    if (pair) {
+        if (!m_pairing) {
+            m_pairing = true;
+            m_pairMiddle = 0.5f * (m_handInHead[kLeft].position + m_handInHead[kRight].position);
+            m_pairHalf = 0.5f * (m_handInHead[kRight].position - m_handInHead[kLeft].position);
+            if (glm::length(m_pairHalf) < 0.5f * m_settings.minPairDistance)
+                m_pairHalf = glm::vec3(0.5f * m_settings.minPairDistance, 0, 0);
+        }
+        // About the vertical of tracking space, seen from the head.
+        const glm::vec3 up = glm::inverse(head.rotation) * glm::vec3(0, 1, 0);
+        if (std::isfinite(controls.pairTurnDegrees))
+            m_pairHalf = glm::angleAxis(glm::radians(controls.pairTurnDegrees), up) * m_pairHalf;
+        if (std::isfinite(controls.pairSpreadSteps) && controls.pairSpreadSteps != 0) {
+            const float half = glm::length(m_pairHalf);
+            const float wanted = std::clamp(2 * half * std::pow(m_settings.pairStepFactor, controls.pairSpreadSteps),
+                                            m_settings.minPairDistance, m_settings.maxPairDistance);
+            m_pairHalf *= 0.5f * wanted / half;
+        }
+        m_handInHead[kLeft].position = m_pairMiddle - m_pairHalf;
+        m_handInHead[kRight].position = m_pairMiddle + m_pairHalf;
+    } else {
+        if (m_pairing) jumped[int(m_active)] = true;
+        m_pairing = false;
+        m_handInHead[active] = {handInHead, glm::quatLookAtLH(ray, glm::vec3(0, 1, 0))};
+    }
 
     State next;
     next.poses[int(XrNode::Head)] = head;
@@ -113,6 +151,10 @@ void DesktopXrBackend::Advance(const DesktopXrControls& controls, float dt) {
     }
     const float blend = dt > 0 ? 1.0f - std::exp(-dt / kVelocitySmoothing) : 0.0f;
     for (int n = 0; n < kXrNodeCount; ++n) {
+        if (jumped[n]) {
+            next.velocities[n] = glm::vec3(0);
+            continue;
+        }
         const glm::vec3 raw =
             m_hasPrevious && dt > 0 ? (next.poses[n].position - m_next.poses[n].position) / dt : glm::vec3(0);
         next.velocities[n] = glm::mix(m_next.velocities[n], raw, blend);

@@ -15,9 +15,23 @@
 // drag into empty space keeps the depth of the last thing touched; the
 // mouse wheel changes the reach by hand.
 // The other hand stays where it was, relative to the head, with no buttons
-// held, except the grip while both grips are held. Velocities come from the
-// change of pose between frames, lightly smoothed. Poses are in tracking
-// space; the head starts at eye height over the origin, facing +Z.
+// held, except the grip while both grips are held.
+//
+// Grips. While the active hand's grip is held, pointing pauses: the hand
+// stays on the cursor ray at its reach, so moving the mouse moves the hand
+// smoothly (the glide and a throw follow it) instead of jumping to whatever
+// passes under the cursor. While both grips are held the two hands move as a
+// pair about the point between them, starting from where they were when the
+// grips were taken: `pairSpreadSteps` moves them apart (positive) or together, and
+// `pairTurnDegrees` turns the line between them about the vertical; the
+// cursor does not move them then. The game reads grips a frame after they
+// change, so pointing resumes, and the hands leave the pair, one frame after
+// the grips are let go.
+//
+// Velocities come from the change of pose between frames, lightly smoothed;
+// a hand that jumps (back to the cursor after the pair, made active, a head
+// reset) reports no velocity for the jump. Poses are in tracking space; the
+// head starts at eye height over the origin, facing +Z.
 //
 // Advance prepares the next state; Poll (called by the engine at the start
 // of a frame) publishes it, so every query in a frame sees the same values.
@@ -47,6 +61,8 @@ struct DesktopXrControls {
     bool switchHand = false;                    // make the other hand active
     std::array<bool, kXrButtonCount> buttons{}; // held on the active hand
     bool bothGrips = false;                     // hold the grip of both hands
+    float pairSpreadSteps = 0;                  // both grips: notches apart (+) or together (-) this frame
+    float pairTurnDegrees = 0;                  // both grips: turn of the hands' line, to the right seen from above
     bool resetHead = false;                     // back to the start pose
 };
 
@@ -70,8 +86,11 @@ public:
         float minReach = 0.15f;              // eye to active hand, metres
         float maxReach = 3.0f;
         float startReach = 0.6f;
-        float reachStepFactor = 1.1f; // reach multiplier per wheel notch
-        float maxPitch = 85.0f;       // degrees up or down
+        float reachStepFactor = 1.1f;  // reach multiplier per wheel notch
+        float maxPitch = 85.0f;        // degrees up or down
+        float pairStepFactor = 1.1f;   // hand distance multiplier per spread notch
+        float minPairDistance = 0.05f; // between the hands, metres
+        float maxPairDistance = 2.0f;
     };
 
     DesktopXrBackend();
@@ -122,6 +141,11 @@ private:
     float m_tanHalfFov = 1.0f;
     float m_aspect = 16.0f / 9.0f;
     bool m_hasPrevious = false;
+    bool m_gripLastFrame = false; // the active hand's grip (or both) in the last Advance
+    bool m_pairLastFrame = false; // both grips in the last Advance
+    bool m_pairing = false;       // the hands move as a pair
+    glm::vec3 m_pairMiddle{0};    // head space
+    glm::vec3 m_pairHalf{0};      // middle to the right hand, head space
     std::vector<HapticImpulse> m_impulses;
     std::uint64_t m_frame = 0;
 };

@@ -371,11 +371,11 @@ TEST(DesktopInputKeys, APressShorterThanAFrameHoldsItsButtonForOneFrame) {
 }
 
 TEST(DesktopInputKeys, TheTablePromisesNothingThatIsNotThereYet) {
-    // Grabbing, zooming and the menu come later: their rows say so, and every
-    // row that does not is one the puzzle or the headset emulation answers.
+    // The menu comes later: its row says so, and every row that does not is
+    // one the puzzle, the locomotion or the headset emulation answers.
     for (const app::DesktopBinding& b : app::DesktopInput::Bindings()) {
         const std::string action = b.action;
-        for (const char* later : {"grip", "zoom", "menu"})
+        for (const char* later : {"menu"})
             if (action.find(later) != std::string::npos) {
                 EXPECT_NE(action.find("(later)"), std::string::npos) << b.keys;
             }

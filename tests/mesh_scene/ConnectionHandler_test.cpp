@@ -88,9 +88,16 @@ TEST(ConnectionHandler, ADrawnLineFollowsTheScaleGestureAndLeavesFacingTheHeadTo
     scale->RuntimeValue *= 2;
     s.t.Frame(3);
     EXPECT_FLOAT_EQ(prism._currentWidth, width) << "no gesture, no resize";
+    // Hands brought to half their distance with both grips: twice the size.
+    s.Away();
+    s.t.xr->SetPose(XrNode::LeftHand, {{-0.35f, 1.25f, 0}, {1, 0, 0, 0}});
     s.t.xr->SetButton(XrNode::LeftHand, XrButton::Grip, true);
     s.t.xr->SetButton(XrNode::RightHand, XrButton::Grip, true);
     s.t.Frame(3);
+    s.t.xr->SetPose(XrNode::LeftHand, {{-0.175f, 1.25f, 0}, {1, 0, 0, 0}});
+    s.t.xr->SetPose(XrNode::RightHand, {{0.175f, 1.25f, 0}, {1, 0, 0, 0}});
+    s.t.Frame(3);
+    ASSERT_FLOAT_EQ(scale->RuntimeValue, 2);
     EXPECT_FLOAT_EQ(prism._currentWidth, 2 * width) << "both grips held: the line follows the player's scale";
 
     // Turning to the head is left to the GPU: the caps are drawn as
