@@ -101,6 +101,29 @@ void main() {
 }
 )";
 
+// The portal's disc (a unit disc in its mesh's XY plane): the instance
+// colour swirling in the middle, "_RimColor" towards the edge. "_Fresnel" is
+// the rim's falloff, rim = r ^ _Fresnel of the distance r from the centre:
+// 10 a thin bright edge, below 1 a wide glow, below 0 the whole disc alight.
+// "_TotalWiggle" (0 to 1) bends the rings and winds up the swirl.
+constexpr char kPortalFragment[] = R"(#version 330 core
+in vec3 vLocal;
+in vec4 vColor;
+uniform vec4 _RimColor;
+uniform float _Fresnel;
+uniform float _TotalWiggle;
+out vec4 oColor;
+void main() {
+    float a = atan(vLocal.y, vLocal.x);
+    float r = length(vLocal.xy);
+    float bent = clamp(r + _TotalWiggle * 0.06 * sin(a * 7.0 + r * 9.0), 0.0, 1.0);
+    float swirl = 0.5 + 0.5 * sin(a * 3.0 + bent * 14.0 * (0.3 + 0.7 * _TotalWiggle));
+    float rim = clamp(pow(max(bent, 1e-4), _Fresnel), 0.0, 1.0);
+    vec3 core = vColor.rgb * (0.55 + 0.45 * swirl * _TotalWiggle);
+    oColor = vec4(mix(core, _RimColor.rgb, rim), vColor.a);
+}
+)";
+
 std::vector<ShaderProperty> MeshBasics() {
     return {{"_Color", Type::Color, glm::vec4(1), Feed::Instance},
             // 0 draws back faces too, as a two-sided renderer does.
@@ -122,12 +145,21 @@ std::vector<ShaderProperty> FresnelProperties() {
     return p;
 }
 
+std::vector<ShaderProperty> PortalProperties() {
+    std::vector<ShaderProperty> p = MeshBasics();
+    p.push_back({"_RimColor", Type::Color, glm::vec4(0.55f, 0.95f, 1, 1)});
+    p.push_back({"_Fresnel", Type::Float, glm::vec4(0.7f)});
+    p.push_back({"_TotalWiggle", Type::Float, glm::vec4(1)});
+    return p;
+}
+
 std::deque<ShaderDeclaration>& Registry() {
     static std::deque<ShaderDeclaration> shaders = {
         {"Lit", ShaderPass::Mesh, MeshBasics(), kLitFragment},
         {"Unlit", ShaderPass::Mesh, MeshBasics(), kUnlitFragment},
         {"Face", ShaderPass::Mesh, FaceProperties(), kFaceFragment},
         {"Fresnel", ShaderPass::Mesh, FresnelProperties(), kFresnelFragment},
+        {"Portal", ShaderPass::Mesh, PortalProperties(), kPortalFragment},
         {"Sky",
          ShaderPass::Sky,
          {{"_ColorT", Type::Color, glm::vec4(1)},
