@@ -243,8 +243,9 @@ TEST(CompletionStages, ThresholdsForSmallModels) {
     };
     const Case cases[] = {
         {4, {"quarter", "half", "three", "complete"}},
-        {3, {"quarter", "half", "complete three"}},
-        {1, {"complete quarter"}},
+        // Stages passed on the completing face come before the completion.
+        {3, {"quarter", "half", "three complete"}},
+        {1, {"quarter half three complete"}},
     };
     for (const Case& c : cases) {
         eng::AssetDatabase assets;
