@@ -75,6 +75,8 @@ std::string CheckCombination(const Options& o) {
     if (o.autoplay && !o.headless) return "--autoplay needs --headless";
     if (o.autoplay && o.model.empty() && o.object.empty()) return "--autoplay needs --model FILE or --object NAME";
     if (o.sway && !o.autoplay) return "--sway needs --autoplay";
+    if (!o.moment.empty() && (o.screenshot.empty() || !o.autoplay))
+        return "--moment needs --screenshot FILE.png and --autoplay";
     return {};
 }
 
@@ -105,6 +107,9 @@ std::string Usage() {
            "  --screenshot FILE.png  with --headless: render the player's view and exit\n"
            "  --width W --height H  size of the screenshot (default 1280x720)\n"
            "  --seconds S         seconds of fixed-step play before the screenshot (default 0)\n"
+           "  --moment M          with --autoplay --screenshot: the picture at a moment after the\n"
+           "                      completion: complete, fireworks, portal (a new object) or end\n"
+           "                      (an object solved before; the puzzle is solved twice if need be)\n"
            "  --fov DEG           vertical field of view of the desktop view and the pictures,\n"
            "                      30 to 110 degrees (default 65)\n";
 }
@@ -203,6 +208,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.assetDir)) return r;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return r;
+        } else if (a == "--moment") {
+            if (!value(o.moment)) return r;
+            if (std::find(std::begin(kScreenshotMoments), std::end(kScreenshotMoments), o.moment) ==
+                std::end(kScreenshotMoments)) {
+                r.error = "--moment needs one of complete, fireworks, portal, end; got '" + o.moment + "'";
+                return r;
+            }
         } else if (a == "--width" || a == "--height") {
             if (!value(v)) return r;
             int& size = a == "--width" ? o.width : o.height;

@@ -24,6 +24,7 @@ struct Options {
     int width = 1280;       // screenshot size
     int height = 720;
     double seconds = 0;    // screenshot: fixed-step play before the picture
+    std::string moment;    // with --autoplay --screenshot: the picture at a moment after the completion
     bool autoplay = false; // headless: the scripted player solves the puzzle
     std::string model;     // a model file to play (welded on load); starts "Main"
     std::string object;    // an authored puzzle object to play (see ResolveObjectName); starts "Main"
@@ -38,6 +39,11 @@ struct Options {
     // window and in the pictures.
     float fov = scenes::kDefaultFieldOfView;
 };
+
+// The moments --moment names, in the order they come after a completion:
+// the final colour, the fireworks, the portal (a new completion), the end
+// sequence (a repeat completion).
+inline constexpr const char* kScreenshotMoments[] = {"complete", "fireworks", "portal", "end"};
 
 // The range --fov accepts, in degrees.
 inline constexpr float kMinFieldOfView = 30.0f;

@@ -31,5 +31,9 @@ int RunGallery(Game& game, const Options& options);
 // Headless: the scripted player plays `options.seconds` (or to the end of the
 // puzzle), then the player's view is written to `options.screenshot`.
 int RunAutoplayScreenshot(Game& game, const Options& options);
+// Headless: the scripted player solves the puzzle (twice when the moment
+// needs a repeat completion) and the player's view `options.moment` after
+// the completion is written to `options.screenshot` (see app/Gallery.cpp).
+int RunMomentPicture(Game& game, const Options& options);
 
 } // namespace app

@@ -1,5 +1,8 @@
 // The gallery: every puzzle object complete, in its final colour, in a
-// labelled grid, rendered offscreen to one picture.
+// labelled grid, rendered offscreen to one picture. And the celebration's
+// moments: the scripted player solves the puzzle and the player's view is
+// taken a fixed time after the completion.
+#include "app/AutoPlayer.h"
 #include "app/Frontends.h"
 #include "app/Game.h"
 #include "engine/base/Log.h"
@@ -11,14 +14,19 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/Renderer.h"
+#include "engine/xr/XrInput.h"
 #include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
+#include "menu/SO_SceneStarter.h"
+#include "scenes/SceneAssets.h"
 
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -76,7 +84,110 @@ void BuildGallery(eng::Scene& scene, const std::vector<const SO_SceneObject*>& o
     eye.Add<eng::Camera>().fieldOfView = fov;
 }
 
+// When each moment is taken, counted from the frame the puzzle is complete.
+// The celebration runs on the clock from that event (fireworks from it, the
+// portal or the end sequence after portalSequenceStartDelay), so the moments
+// are times after it, not states to wait for.
+struct Moment {
+    std::string_view name;
+    double seconds;   // after the completion
+    bool needsNew;    // the portal opens only for an object solved the first time
+    bool needsRepeat; // the end sequence follows an object solved before
+};
+constexpr Moment kMoments[] = {
+    {"complete", 1.5, false, false}, // the colour has landed, the band sweeps
+    {"fireworks", 2.5, false, false},
+    {"portal", 7.0, true, false}, // open, the model on its way in
+    {"end", 9.2, false, true},    // the model left alone, shrinking away
+};
+
+const Moment* FindMoment(std::string_view name) {
+    for (const Moment& m : kMoments)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
 } // namespace
+
+int RunMomentPicture(Game& game, const Options& options) {
+    const Moment* moment = FindMoment(options.moment);
+    auto* xr = dynamic_cast<eng::ScriptedXrBackend*>(&game.World().Input().Backend());
+    auto* state = scenes::Find(game.Assets(), scenes::asset::MeshState);
+    auto* starter = scenes::Find(game.Assets(), scenes::asset::SceneStarter);
+    auto* newMesh = scenes::Find(game.Assets(), scenes::asset::HasCompletedNewMesh);
+    const std::string noPicture = "No picture written to " + options.screenshot + ": ";
+    if (!moment || !xr || !state || !starter || !newMesh) {
+        eng::Log::Error(noPicture + "the moment '" + options.moment +
+                        "' needs a headless run and the MeshState, SceneStarter and hasCompletedNewMesh assets");
+        return 1;
+    }
+    auto context = eng::GlContext::CreateOffscreen();
+    eng::Renderer renderer;
+    if (!context || !renderer.Init(RendererSettingsFor(game))) {
+        eng::Log::Error(noPicture + "OpenGL is not available");
+        return 1;
+    }
+    eng::World& world = game.World();
+    constexpr float kFrame = 1.0f / 90.0f;
+    const long afterFrames = long(moment->seconds / kFrame + 0.5);
+    world.LoadScene(options.scene);
+    world.Step(kFrame);
+    Vorn::Menu::SO_SceneObject* object = starter->SceneObject;
+    const long edges = static_cast<long>(state->Triangles->size()) * 3 / 2 + 1;
+    const long solveLimit = options.framesGiven ? options.frames : 2000 + edges * 120;
+    auto player = std::make_unique<AutoPlayer>(world, *xr, *state, options.seed, nullptr);
+    long solving = 0, sinceCompletion = -1;
+    bool solvedBefore = false;
+    while (sinceCompletion < afterFrames) {
+        if (world.QuitRequested()) {
+            eng::Log::Error(noPicture + "the game quit before the moment '" + options.moment + "'");
+            return 1;
+        }
+        if (sinceCompletion < 0 && ++solving > solveLimit) {
+            eng::Log::Error(noPicture + "the puzzle was not solved within " + std::to_string(solveLimit) + " frames");
+            return 1;
+        }
+        player->BeforeFrame();
+        world.Step(kFrame);
+        player->AfterFrame();
+        if (sinceCompletion >= 0) {
+            ++sinceCompletion;
+            continue;
+        }
+        if (!player->IsComplete()) continue;
+        // The save handler answers the completion first: the flag is this
+        // completion's by now.
+        const bool isNew = newMesh->RuntimeValue;
+        if (moment->needsRepeat && isNew && !solvedBefore && object) {
+            // Solved for the first time: the same object again is a repeat.
+            solvedBefore = true;
+            player.reset();
+            starter->SceneObject = object;
+            starter->IsTutorial = false;
+            world.LoadScene("Main");
+            world.Step(kFrame);
+            player = std::make_unique<AutoPlayer>(world, *xr, *state, options.seed, nullptr);
+            solving = 0;
+            continue;
+        }
+        if (moment->needsNew && !isNew) {
+            eng::Log::Error(noPicture + "the portal opens for an object solved the first time, and this one was "
+                                        "solved before (use a fresh --data-dir, or the pack's next object)");
+            return 1;
+        }
+        if (moment->needsRepeat && isNew) {
+            eng::Log::Error(noPicture + "the end sequence follows an object solved before, and this one could not "
+                                        "be solved again");
+            return 1;
+        }
+        sinceCompletion = 0;
+    }
+    renderer.Render(world, options.width, options.height);
+    if (!renderer.WritePng(options.screenshot)) return 1;
+    std::printf("wrote %s (%d x %d): %s, %.1f s after the %s completion\n", options.screenshot.c_str(), options.width,
+                options.height, options.moment.c_str(), moment->seconds, newMesh->RuntimeValue ? "new" : "repeat");
+    return 0;
+}
 
 int RunGallery(Game& game, const Options& options) {
     const std::vector<const SO_SceneObject*> objects = ObjectsInMenuOrder(game.Assets());
