@@ -103,8 +103,9 @@ void main() {
 
 // The portal's disc (a unit disc in its mesh's XY plane): the instance
 // colour swirling in the middle, "_RimColor" towards the edge. "_Fresnel" is
-// the rim's falloff, rim = r ^ _Fresnel of the distance r from the centre:
-// 10 a thin bright edge, below 1 a wide glow, below 0 the whole disc alight.
+// the rim's falloff, rim = r ^ (4 _Fresnel) of the distance r from the
+// centre: 10 a thin bright edge, 0.7 a ring round the swirl, below 0 the
+// whole disc alight.
 // "_TotalWiggle" (0 to 1) bends the rings and winds up the swirl.
 constexpr char kPortalFragment[] = R"(#version 330 core
 in vec3 vLocal;
@@ -118,7 +119,7 @@ void main() {
     float r = length(vLocal.xy);
     float bent = clamp(r + _TotalWiggle * 0.06 * sin(a * 7.0 + r * 9.0), 0.0, 1.0);
     float swirl = 0.5 + 0.5 * sin(a * 3.0 + bent * 14.0 * (0.3 + 0.7 * _TotalWiggle));
-    float rim = clamp(pow(max(bent, 1e-4), _Fresnel), 0.0, 1.0);
+    float rim = clamp(pow(max(bent, 1e-4), 4.0 * _Fresnel), 0.0, 1.0);
     vec3 core = vColor.rgb * (0.55 + 0.45 * swirl * _TotalWiggle);
     oColor = vec4(mix(core, _RimColor.rgb, rim), vColor.a);
 }
