@@ -101,7 +101,12 @@ Signal MusicRenderer::Render(const Score& score, std::string& error) const {
             error = "a part is on MIDI channel " + std::to_string(part.channel) + " (0 to 15, not the drums' 9)";
             return {};
         }
-        fluid_synth_program_change(s.synth, part.channel, part.program);
+        if (fluid_synth_program_change(s.synth, part.channel, part.program) != FLUID_OK ||
+            !fluid_synth_get_channel_preset(s.synth, part.channel)) {
+            error = "soundfont " + m_soundfont.generic_string() + " has no General MIDI program " +
+                    std::to_string(part.program);
+            return {};
+        }
         fluid_synth_cc(s.synth, part.channel, 7, part.volume);
         fluid_synth_cc(s.synth, part.channel, 10, part.pan);
         fluid_synth_cc(s.synth, part.channel, 91, part.reverb);

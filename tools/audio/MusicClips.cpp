@@ -174,6 +174,9 @@ Score Cheer(int variant) {
     return s;
 }
 
+// A menu chord sounds at full strength for about 9 s, so the menu's
+// TimeBetweenChords may be up to 9 s: its own fade over the last 1.5 s then
+// ends before the clip's does.
 Score MenuChord(const std::vector<int>& keys, bool high) {
     Score s;
     s.seconds = 10.0;

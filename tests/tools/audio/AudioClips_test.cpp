@@ -267,6 +267,24 @@ TEST(Music, KeyNotesArePentatonicAndSoundAtTheirPitch) {
     EXPECT_EQ(pitchClasses.size(), 5u) << "five notes to the octave";
 }
 
+// A part on a program the soundfont lacks would leave its voice out of the
+// clip without a word; it is an error naming the program.
+TEST(Music, APartTheSoundfontCannotPlayIsAnErrorNotSilence) {
+    const MusicRenderer music(DefaultSoundfont());
+    ASSERT_TRUE(music.Ok()) << music.Error();
+    Score score;
+    score.seconds = 0.5;
+    score.parts = {{0, 128}};
+    score.Chord(0, 0.0, 0.3, {72}, 100);
+    std::string error;
+    EXPECT_TRUE(music.Render(score, error).samples.empty());
+    EXPECT_NE(error.find("no General MIDI program 128"), std::string::npos) << error;
+
+    score.parts = {{9, gm::kHarp}};
+    EXPECT_TRUE(music.Render(score, error).samples.empty());
+    EXPECT_NE(error.find("drums"), std::string::npos) << error;
+}
+
 // Warnings play at pitches down to 0.2: what lies below 250 Hz would sound
 // below 50 Hz then, a rumble rather than a tone.
 TEST(Effects, WarningsHoldLittleBelow250HzSoTheyStayClearAtAFifthOfTheirPitch) {
