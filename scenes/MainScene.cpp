@@ -8,6 +8,7 @@
 #include "blackboard/ValueVariables.h"
 #include "core/Core_InputGetter.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -121,6 +122,7 @@ PlayerRig BuildPlayerRig(eng::Scene& scene, const PlayerView& view) {
     head.SetLocalPosition(kHeadPosition);
     head.Add<eng::TrackedPoseDriver>(eng::XrNode::Head);
     head.Add<eng::Camera>().fieldOfView = view.verticalFov;
+    head.Add<eng::AudioListener>(); // the player hears from the headset
     return {origin, head};
 }
 
