@@ -64,20 +64,22 @@ eng::ParticleSystem& AddBurst(eng::GameObject& o, const Burst& b) {
         p.gravity = 0.9f;
         p.drag = 1.1f;
         p.spread = 180;
+        // Covering, not glowing: added light washes out to white on a bright sky.
+        p.additive = false;
     });
 }
 
-// A firework: a coloured shell with a crackle of gold inside it, both
-// bursting each time the firework is shown.
+// A firework: a coloured shell with a crackle of its fading colour inside
+// it, both bursting each time the firework is shown.
 eng::GameObject& BuildFirework(eng::GameObject& group, int i, glm::vec3 worldOffset, glm::vec4 colour, glm::vec4 fade) {
     eng::GameObject& firework = group.AddChild("Firework " + std::to_string(i + 1));
     // The group carries Mesh_ResizeParticle's scale: undo it here, so that a
     // firework is authored in metres at player scale 1.
     firework.SetLocalPosition(worldOffset / Mesh_ResizeParticle::kScale);
     firework.SetLocalScale(glm::vec3(1.0f / Mesh_ResizeParticle::kScale));
-    AddBurst(firework, {colour, fade, 220, 4.2f, 0.16f, 1.9f});
+    AddBurst(firework, {colour, fade, 260, 4.2f, 0.2f, 2.2f});
     eng::GameObject& crackle = firework.AddChild("Crackle");
-    AddBurst(crackle, {{1, 0.92f, 0.6f, 1}, {1, 0.55f, 0.2f, 0}, 90, 1.6f, 0.09f, 1.4f});
+    AddBurst(crackle, {glm::vec4(glm::vec3(fade), 1), glm::vec4(glm::vec3(colour), 0), 110, 1.8f, 0.12f, 1.6f});
     firework.SetActive(false);
     return firework;
 }
@@ -88,11 +90,12 @@ eng::GameObject& BuildModelSparkles(eng::GameObject& parent, const char* name, g
     sparkles.Add<eng::ParticleSystem>([&](eng::ParticleSystem& p) {
         p.burstCount = 140;
         p.rateOverTime = 40;
-        p.duration = 1.5f;
+        p.duration = 2.5f;
         p.startSpeed = 0.9f;
-        p.startSize = 0.03f;
-        p.endSize = 0.005f;
-        p.startLifetime = 1.6f;
+        p.startSize = 0.035f;
+        p.endSize = 0.008f;
+        p.startLifetime = 1.8f;
+        p.additive = false;
         p.gravity = 0.25f;
         p.drag = 1.5f;
         p.startColor = start;
@@ -133,9 +136,9 @@ void BuildFireworks(eng::Scene& scene, MainSceneParts& parts) {
         fireworks.push_back(BuildFirework(group, int(i), shells[i].offset, shells[i].colour, shells[i].fade));
 
     eng::GameObject& sparkles =
-        BuildModelSparkles(centre, "Completion sparkles", {1, 0.9f, 0.5f, 1}, {1, 0.4f, 0.7f, 0});
+        BuildModelSparkles(centre, "Completion sparkles", {1, 0.8f, 0.15f, 1}, {1, 0.25f, 0.6f, 0});
     eng::GameObject& tutorialSparkles =
-        BuildModelSparkles(centre, "Tutorial shape sparkles", {0.6f, 1, 0.7f, 1}, {0.3f, 0.7f, 1, 0});
+        BuildModelSparkles(centre, "Tutorial shape sparkles", {0.3f, 0.9f, 0.45f, 1}, {0.2f, 0.5f, 1, 0});
 
     auto& setter = centre.Add<Mesh_ParticleSetter>([&](Mesh_ParticleSetter& s) {
         s._xrRig = parts.rig.origin;

@@ -4,9 +4,12 @@
 
 #include "blackboard/ValueVariables.h"
 #include "core/SO_Input.h"
+#include "engine/mesh/MeshGenerators.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Tween.h"
 #include "mesh_scene/Mesh_SceneManager.h"
+#include "scenes/SceneAssets.h"
+#include "tests/support/PuzzleScene.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +158,45 @@ TEST(EndSequence, WithNothingSetItStillCountsAndShrinks) {
     EXPECT_TRUE(end.IsShrinking());
     t.Seconds(1.5);
     EXPECT_EQ(t.log.ErrorCount(), 0);
+}
+
+// The whole puzzle scene: the right grip is held away from the model, so
+// the count runs, and stays read as held once input stops being refreshed;
+// the hand then goes into the shrinking model.
+TEST(EndSequence, InTheSceneAGripHeldAsTheShrinkBeginsCannotTakeTheModel) {
+    testing_support::PuzzleScene p(eng::MakeCube());
+    std::optional<double> loadedAt;
+    p.t.world.RegisterScene("MainMenu", [](eng::Scene&) {});
+    p.t.world.SubscribeSceneLoaded([&](eng::Scene& s, eng::LoadMode) {
+        if (s.Name() == "MainMenu") loadedAt = p.t.world.GetClock().Time();
+    });
+    auto* end = p.t.world.FindObjectOfType<Mesh_EndSequence>();
+    ASSERT_NE(end, nullptr);
+    eng::GameObject* model = end->_meshObject.get();
+    ASSERT_NE(model, nullptr);
+    BoolVariable* grabbed = scenes::Find(p.assets, scenes::asset::MeshIsBeingGrabbed);
+    ASSERT_NE(grabbed, nullptr);
+
+    const glm::vec3 away{1.5f, 0.5f, -1};
+    p.t.xr->SetPose(eng::XrNode::RightHand, {away});
+    p.t.xr->SetButton(eng::XrNode::RightHand, eng::XrButton::Grip, true);
+    p.t.Frame(2);
+    scenes::Find(p.assets, scenes::asset::EndSequence)->Raise();
+    const double start = p.t.world.GetClock().Time();
+    while (!end->IsShrinking() && p.t.world.GetClock().Time() - start < 10) p.t.Frame();
+    const double shrinkStart = p.t.world.GetClock().Time();
+    EXPECT_NEAR(shrinkStart - start, 4.0, 3 * kFrame);
+
+    // In the model's middle (the rig stands at the origin, unscaled).
+    p.t.xr->SetPose(eng::XrNode::RightHand, {model->Position()});
+    p.t.Seconds(0.6);
+    EXPECT_FALSE(grabbed->RuntimeValue);
+    for (const eng::GameObject* hand = model->Parent(); hand; hand = hand->Parent())
+        EXPECT_NE(hand->Name(), "RightHand Controller") << "the model is in the hand";
+    EXPECT_LT(model->LocalScale().x, 0.8f);
+    while (!loadedAt && p.t.world.GetClock().Time() - shrinkStart < 3) p.t.Frame();
+    ASSERT_TRUE(loadedAt);
+    EXPECT_NEAR(*loadedAt - shrinkStart, 1.0, 3 * kFrame);
 }
 
 } // namespace
