@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Tween.h"
 #include "engine/storage/KeyValueStore.h"
+#include "mesh_scene/Mesh_ControllerGrabber.h"
 #include "mesh_scene/Mesh_PortalCollisionShaderEffect.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/Scenes.h"
@@ -78,7 +79,7 @@ struct PortalScene {
 };
 
 // With the defaults: the model joins the rig and springs to its display size
-// in 1 s; the portal opens from the floor in 3 s; 2 s after the start the
+// in 1 s, and may be held from half-way through; the portal opens from the floor in 3 s; 2 s after the start the
 // model flies for 1 s into the portal, bursting particles where it crosses;
 // its arrival raises startClosingPortal and removes it; the portal closes in
 // 3 s, then raises returnToMainMenu and hides.
@@ -97,6 +98,15 @@ TEST(Portal, TheSequenceRunsOnItsTimelineWithTheDefaults) {
     EXPECT_TRUE(body.ActiveSelf());
     EXPECT_EQ(body.LocalScale().y, 0.0f);
     const glm::vec3 rest = model->Position();
+    auto grabbers = [&] {
+        int enabled = 0;
+        for (auto* g : p.world.FindObjectsOfType<Vorn::MeshScene::Mesh_ControllerGrabber>()) enabled += g->Enabled();
+        return enabled;
+    };
+    p.Until(0.5 - 2 * kFrame);
+    EXPECT_EQ(grabbers(), 0);
+    p.Until(0.5);
+    EXPECT_EQ(grabbers(), 2) << "the model may be held half-way through its spring";
     p.Until(1.0);
     EXPECT_NEAR(model->LossyScale().x, 1.5f, 1e-5f);
     p.Until(2.0 - kFrame);
