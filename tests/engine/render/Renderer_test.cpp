@@ -412,6 +412,18 @@ TEST_F(RendererTest, ControllerModelShowsAtItsObjectAndLightsOnTrigger) {
     p = Render();
     const Rgb held = p.At(tip);
     EXPECT_GT(held.b, idle.b + 40) << "the tip does not light up";
+
+    // A game's material paints the body, and the object's scale squeezes the model.
+    const glm::vec3 bodyEnd = hand.TransformPoint({0, 0, -0.045f});
+    auto red = std::make_shared<eng::Material>("red");
+    red->SetColor(kRed);
+    visual.material = red;
+    p = Render();
+    const Rgb painted = p.At(Project(bodyEnd));
+    EXPECT_GT(painted.r, painted.g + 60) << "the body does not take the material's colour";
+    hand.SetLocalScale(glm::vec3(0.3f));
+    p = Render();
+    EXPECT_TRUE(Picture::Near(p.At(Project(bodyEnd)), ToBytes(kBottom), 8)) << "the model is not squeezed";
 }
 
 TEST_F(RendererTest, ScreenshotPngReadsBackAsThePicture) {
