@@ -28,14 +28,9 @@ struct Bounds {
 // The box around every shape the model object will hold (a tutorial holds
 // several in turn), in the model's space; empty without a finite position.
 std::optional<Bounds> ModelBounds(const PuzzleAssets& a) {
-    std::vector<eng::MeshPtr> shapes;
-    if (a.starter && a.starter->IsTutorial && a.tutorial)
-        shapes = a.tutorial->TutorialMeshes;
-    else if (a.starter && a.starter->SceneObject)
-        shapes.push_back(a.starter->SceneObject->MeshObject);
     std::optional<Bounds> bounds;
-    for (const eng::MeshPtr& shape : shapes) {
-        if (!shape) continue;
+    const auto grow = [&bounds](const eng::MeshPtr& shape) {
+        if (!shape) return;
         for (const glm::vec3& p : shape->positions) {
             if (!std::isfinite(p.x + p.y + p.z)) continue;
             if (!bounds)
@@ -43,6 +38,11 @@ std::optional<Bounds> ModelBounds(const PuzzleAssets& a) {
             else
                 bounds = Bounds{glm::min(bounds->low, p), glm::max(bounds->high, p)};
         }
+    };
+    if (a.starter && a.starter->IsTutorial && a.tutorial) {
+        for (const eng::MeshPtr& shape : a.tutorial->TutorialMeshes) grow(shape);
+    } else if (a.starter && a.starter->SceneObject) {
+        grow(a.starter->SceneObject->MeshObject);
     }
     return bounds;
 }
