@@ -1,8 +1,11 @@
 #include "app/AutoPlayer.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/xr/DesktopXrBackend.h"
+#include "mesh_scene/Mesh_CompletionStageHandler.h"
 #include "mesh_scene/Mesh_Line.h"
+#include "mesh_scene/Mesh_MeshInitializer.h"
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/SO_MeshState.h"
 
@@ -73,6 +76,45 @@ bool AutoPlayer::Joined(int a, int b) const {
     return v && (Contains(v->TrueConnections, b) || Contains(v->FalseConnections, b));
 }
 
+bool AutoPlayer::IsSetUp() const {
+    if (m_setUp) return true;
+    const auto* initializer = m_world.FindObjectOfType<Vorn::MeshScene::Mesh_MeshInitializer>();
+    const eng::Mesh* mesh = initializer ? initializer->MainMesh.get() : nullptr;
+    if (!mesh || mesh->positions.empty() || m_state.Vertexes.size() != mesh->positions.size() ||
+        m_state.Triangles->size() != mesh->indices.size() / 3)
+        return false;
+    glm::vec3 sum(0);
+    for (const auto& v : m_state.Vertexes) {
+        if (!v) return false;
+        sum += v->Owner().LocalPosition();
+    }
+    m_modelCentre = sum / float(m_state.Vertexes.size());
+    m_setUp = true;
+    return true;
+}
+
+eng::GameObject* AutoPlayer::Rig() const {
+    for (eng::Scene* scene : m_world.LoadedScenes())
+        for (const auto& root : scene->Roots())
+            if (root->Name() == "XR Origin") return root.get();
+    return nullptr;
+}
+
+eng::GameObject* AutoPlayer::ModelObject() const {
+    auto* stages = m_world.FindObjectOfType<Vorn::MeshScene::Mesh_CompletionStageHandler>();
+    return stages ? &stages->Owner() : nullptr;
+}
+
+glm::vec3 AutoPlayer::ModelCentre() const {
+    const eng::GameObject* model = ModelObject();
+    return model ? model->TransformPoint(m_modelCentre) : glm::vec3(0);
+}
+
+glm::vec3 AutoPlayer::ToTracking(glm::vec3 world) const {
+    const eng::GameObject* rig = Rig();
+    return rig ? rig->InverseTransformPoint(world) : world;
+}
+
 int AutoPlayer::CompleteFaces() const { return static_cast<int>(m_state.CompleteTriangles.Count()); }
 int AutoPlayer::TotalFaces() const { return static_cast<int>(m_state.Triangles->size()); }
 bool AutoPlayer::IsComplete() const { return TotalFaces() > 0 && CompleteFaces() == TotalFaces(); }
@@ -92,6 +134,23 @@ void AutoPlayer::Move(eng::XrNode hand, glm::vec3 p) {
     Push(s);
 }
 
+void AutoPlayer::MoveToWorld(eng::XrNode hand, glm::vec3 p) {
+    Step s;
+    s.kind = Kind::Move;
+    s.hand = hand;
+    s.position = p;
+    s.world = true;
+    Push(s);
+}
+
+void AutoPlayer::Button(eng::XrNode hand, eng::XrButton button, bool held) {
+    Step s;
+    s.kind = held ? Kind::Press : Kind::Release;
+    s.hand = hand;
+    s.button = button;
+    Push(s);
+}
+
 void AutoPlayer::Wait(int frames) {
     Step s;
     s.kind = Kind::Wait;
@@ -100,7 +159,7 @@ void AutoPlayer::Wait(int frames) {
 }
 
 void AutoPlayer::MoveTouchRelease(eng::XrNode hand, glm::vec3 at, eng::XrButton button) {
-    Move(hand, at);
+    MoveToWorld(hand, at);
     Wait(kSettle);
     Step press;
     press.kind = Kind::Press;
@@ -120,7 +179,7 @@ void AutoPlayer::MoveTouchRelease(eng::XrNode hand, glm::vec3 at, eng::XrButton 
 
 void AutoPlayer::PlanStroke(const std::vector<int>& path, bool falseLine) {
     const eng::XrNode hand = PickHand();
-    Move(hand, VertexPosition(path.front()));
+    MoveToWorld(hand, VertexPosition(path.front()));
     Wait(kSettle);
     Step press;
     press.kind = Kind::Press;
@@ -133,12 +192,12 @@ void AutoPlayer::PlanStroke(const std::vector<int>& path, bool falseLine) {
     Move(hand, FreePoint(hand));
     Wait(kSettle);
     for (std::size_t i = 1; i + 1 < path.size(); ++i) {
-        Move(hand, VertexPosition(path[i]));
+        MoveToWorld(hand, VertexPosition(path[i]));
         Wait(kSettle);
         Move(hand, FreePoint(hand));
         Wait(kSettle);
     }
-    Move(hand, VertexPosition(path.back()));
+    MoveToWorld(hand, VertexPosition(path.back()));
     Wait(kSettle);
     Step release;
     release.kind = Kind::Release;
@@ -152,6 +211,66 @@ void AutoPlayer::PlanStroke(const std::vector<int>& path, bool falseLine) {
     check.path = path;
     check.falseLine = falseLine;
     Push(check);
+}
+
+void AutoPlayer::PlanZoomAndTurn(float spread, float degrees) {
+    using eng::XrNode;
+    // Both hands out in front, then apart and round in small steps, as a
+    // person's hands move over half a second.
+    const glm::vec3 middle(0, eng::kDesktopEyeHeight - 0.25f, 0.35f);
+    const float half = 0.2f;
+    Move(XrNode::LeftHand, middle - glm::vec3(half, 0, 0));
+    Move(XrNode::RightHand, middle + glm::vec3(half, 0, 0));
+    Wait(kSettle);
+    Button(XrNode::LeftHand, eng::XrButton::Grip, true);
+    Button(XrNode::RightHand, eng::XrButton::Grip, true);
+    Wait(kSettle);
+    constexpr int kSteps = 30;
+    for (int i = 1; i <= kSteps; ++i) {
+        const float t = float(i) / kSteps;
+        const float a = glm::radians(degrees * t);
+        const glm::vec3 arm = glm::vec3(std::cos(a), 0, -std::sin(a)) * (half + 0.5f * spread * t);
+        Move(XrNode::LeftHand, middle - arm);
+        Move(XrNode::RightHand, middle + arm);
+        Wait(1);
+    }
+    Wait(kSettle);
+    Button(XrNode::LeftHand, eng::XrButton::Grip, false);
+    Button(XrNode::RightHand, eng::XrButton::Grip, false);
+    Wait(kSettle);
+    Move(XrNode::LeftHand, FreePoint(XrNode::LeftHand));
+    Move(XrNode::RightHand, FreePoint(XrNode::RightHand));
+    Wait(kSettle);
+}
+
+void AutoPlayer::PlanGrabAndThrow(eng::XrNode hand, glm::vec3 velocity) {
+    Step reach;
+    reach.kind = Kind::ReachModel;
+    reach.hand = hand;
+    Push(reach);
+    Wait(kSettle);
+    Button(hand, eng::XrButton::Grip, true);
+    Wait(kSettle * 2);
+    Step swing;
+    swing.kind = Kind::Velocity;
+    swing.hand = hand;
+    swing.position = velocity;
+    Push(swing);
+    constexpr int kSwingFrames = 12;
+    for (int i = 0; i < kSwingFrames; ++i) {
+        Step nudge;
+        nudge.kind = Kind::Nudge;
+        nudge.hand = hand;
+        nudge.position = velocity * m_frameTime;
+        Push(nudge);
+        Wait(1);
+    }
+    Button(hand, eng::XrButton::Grip, false);
+    Wait(kSettle);
+    swing.position = glm::vec3(0);
+    Push(swing);
+    Move(hand, FreePoint(hand));
+    Wait(kSettle);
 }
 
 void AutoPlayer::PlanDeleteAtVertex(int vertex) {
@@ -262,6 +381,7 @@ void AutoPlayer::CountStroke(const Step& check) {
 void AutoPlayer::BeforeFrame() {
     if (m_sway) m_xr.SetPose(eng::XrNode::Head, HeadSwayPose(double(m_frame) * m_frameTime));
     ++m_frame;
+    if (!IsSetUp()) return;
     if (m_startFrames > 0) {
         --m_startFrames;
         return;
@@ -276,7 +396,16 @@ void AutoPlayer::BeforeFrame() {
         }
         Step& s = m_steps.front();
         switch (s.kind) {
-        case Kind::Move: m_xr.SetPose(s.hand, {s.position, {1, 0, 0, 0}}); break;
+        case Kind::Move: m_xr.SetPose(s.hand, {s.world ? ToTracking(s.position) : s.position, {1, 0, 0, 0}}); break;
+        case Kind::ReachModel: m_xr.SetPose(s.hand, {ToTracking(ModelCentre()), {1, 0, 0, 0}}); break;
+        case Kind::Nudge: {
+            eng::XrPose pose;
+            m_xr.TryGetPose(s.hand, pose);
+            pose.position += s.position;
+            m_xr.SetPose(s.hand, pose);
+            break;
+        }
+        case Kind::Velocity: m_xr.SetVelocity(s.hand, s.position); break;
         case Kind::Press: m_xr.SetButton(s.hand, s.button, true); break;
         case Kind::Release: m_xr.SetButton(s.hand, s.button, false); break;
         case Kind::Check: CountStroke(s); break;

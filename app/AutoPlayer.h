@@ -6,6 +6,12 @@
 // multi-vertex streaks and a few false lines that it then deletes (once by
 // touching a vertex, once by touching the line). With sway on, the head
 // moves as a player's does in a headset, every frame.
+//
+// The player starts once the puzzle is fully set up (every vertex of the
+// model placed, the triangles known), however many frames that takes. Hand
+// targets on the model are world positions, turned into the tracking space
+// of the rig ("XR Origin") as they are reached, so the player still finds
+// the model after zooming, turning or moving the rig.
 #include "engine/base/Random.h"
 #include "engine/xr/ScriptedXrBackend.h"
 
@@ -17,8 +23,9 @@
 #include <vector>
 
 namespace eng {
+class GameObject;
 class World;
-}
+} // namespace eng
 namespace Vorn::MeshScene {
 class SO_MeshState;
 class Mesh_VertexData;
@@ -51,6 +58,20 @@ public:
     // Reports faces completed by the frame. Call after every World::Step.
     void AfterFrame();
     bool IsComplete() const;
+    // Every vertex of the model is placed and the triangles are known.
+    bool IsSetUp() const;
+    // Nothing left to do until something new is planned.
+    bool IsIdle() const { return m_steps.empty(); }
+    // Both grips held, the hands spread apart by `spread` metres and turned
+    // `degrees` about the vertical through their midpoint, both let go in
+    // the same frame: the two-hand zoom and turn.
+    void PlanZoomAndTurn(float spread, float degrees);
+    // One hand into the middle of the model, grip held, a short swing at
+    // `velocity` (tracking space, m/s), grip let go: a throw.
+    void PlanGrabAndThrow(eng::XrNode hand, glm::vec3 velocity);
+    // The middle of the model's vertices, in the world; the model object's
+    // position when it has none.
+    glm::vec3 ModelCentre() const;
     // The puzzle is complete and its completion sequence is over: the lines
     // have shrunk away and the lines and vertices are gone.
     bool IsCompletionOver() const;
@@ -59,11 +80,12 @@ public:
     const Stats& GetStats() const { return m_stats; }
 
 private:
-    enum class Kind { Move, Press, Release, Wait, Check };
+    enum class Kind { Move, Nudge, Velocity, ReachModel, Press, Release, Wait, Check };
     struct Step {
         Kind kind = Kind::Wait;
         eng::XrNode hand = eng::XrNode::RightHand;
-        glm::vec3 position{0};
+        glm::vec3 position{0}; // Nudge: the move; Velocity: the velocity
+        bool world = false;    // Move: `position` is in the world, not in tracking space
         eng::XrButton button = eng::XrButton::Trigger;
         int frames = 0;
         std::vector<int> path; // Check: the vertices joined, in order
@@ -76,7 +98,12 @@ private:
     void PlanDeleteAtLine(int a, int b);
     void MoveTouchRelease(eng::XrNode hand, glm::vec3 at, eng::XrButton button);
     void Push(Step s) { m_steps.push_back(std::move(s)); }
-    void Move(eng::XrNode hand, glm::vec3 p);
+    void Move(eng::XrNode hand, glm::vec3 p);        // tracking space
+    void MoveToWorld(eng::XrNode hand, glm::vec3 p); // the world, as it is when reached
+    void Button(eng::XrNode hand, eng::XrButton button, bool held);
+    glm::vec3 ToTracking(glm::vec3 world) const;
+    eng::GameObject* Rig() const;
+    eng::GameObject* ModelObject() const;
     void Wait(int frames);
     glm::vec3 VertexPosition(int id) const;
     glm::vec3 FreePoint(eng::XrNode hand) const;
@@ -102,6 +129,8 @@ private:
     int m_deleteKind = 0;
     int m_strokesSinceFalse = 0;
     int m_startFrames = 0;
+    mutable bool m_setUp = false;
+    mutable glm::vec3 m_modelCentre{0}; // in the model's space, taken once set up
     long m_frame = 0;
     float m_frameTime = 1.0f / 90.0f;
     bool m_sway = false;

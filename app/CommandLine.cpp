@@ -77,6 +77,9 @@ std::string CheckCombination(const Options& o) {
     if (o.sway && !o.autoplay) return "--sway needs --autoplay";
     if (!o.moment.empty() && (o.screenshot.empty() || !o.autoplay))
         return "--moment needs --screenshot FILE.png and --autoplay";
+    if (o.chain > 0 && !o.autoplay) return "--chain needs --autoplay";
+    if (o.chain > 0 && o.object.empty()) return "--chain needs --object NAME: the chain follows the list of objects";
+    if (o.chain > 0 && !o.screenshot.empty()) return "--chain and --screenshot cannot be used together";
     return {};
 }
 
@@ -102,6 +105,8 @@ std::string Usage() {
            "  --autoplay          with --headless and --model or --object: a scripted player\n"
            "                      solves the puzzle\n"
            "  --sway              with --autoplay: the head sways a little, as in a headset\n"
+           "  --chain N           with --autoplay --object: N puzzles in a row, each followed by\n"
+           "                      the portal or the end sequence and the next object\n"
            "  --validate-content  check everything the game loads; exit 0 when all is sound\n"
            "  --gallery FILE.png  with --headless: every object complete, in a labelled grid\n"
            "  --screenshot FILE.png  with --headless: render the player's view and exit\n"
@@ -194,6 +199,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.framesGiven = true;
             if (!ParseNumber(v, o.frames) || o.frames < 0) {
                 r.error = "--frames needs a whole number of frames, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--chain") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.chain) || o.chain < 1 || o.chain > 1000) {
+                r.error = "--chain needs a number of puzzles from 1 to 1000, got '" + v + "'";
                 return r;
             }
         } else if (a == "--seed") {

@@ -34,6 +34,7 @@ struct Options {
     bool validateContent = false; // check every pack, object and model, then exit
     bool framesGiven = false;     // with --autoplay: a frame limit in place of the one from the model's size
     bool sway = false;            // with --autoplay: the head moves as a player's does in a headset
+    int chain = 0;                // with --autoplay: puzzles played in a row through the scene flow (0: one, alone)
 
     // The vertical field of view (degrees) of the desktop camera, in the
     // window and in the pictures.
