@@ -3,9 +3,11 @@
 // the head still or swaying as in a headset. Every frame of the run is timed:
 // the set-up frame that builds the scene and the puzzle, the whole solve, and
 // the completion sequence until the lines have shrunk away. Reports the game
-// work per frame (median, p99, max), which frame was the slowest, the set-up
-// frame on its own, and the heap at its peak during the run (in all and per
-// triangle of the model).
+// work per frame (median, p99, max), which frame was the slowest, the first
+// frame on its own, the set-up (the frames until every vertex is made: a
+// large model's are made over several) with its slowest frame, and the heap
+// at its peak during the run (in all and per triangle of the model) and as it
+// stands in the frame the model is solved, before the completion sequence.
 //
 // A second benchmark gives the whole cost of one line in the scene: the
 // frames of a stroke that joins two vertices (the line's clone, its touch
@@ -79,9 +81,10 @@ void BM_PlayerFrame(benchmark::State& state) {
     const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);
     const bool sway = state.range(1) != 0;
     std::vector<double> frames;
-    double setupUs = 0, peakBytes = 0, runFrames = 0;
+    double setupUs = 0, peakBytes = 0, runFrames = 0, setupFrames = 0, setupMaxUs = 0, solvedBytes = 0;
     for (auto _ : state) {
         frames.clear();
+        solvedBytes = 0;
         auto scene = std::make_unique<Scene>(mesh);
         if (!scene->state) {
             state.SkipWithError("the puzzle's assets are missing (set PELMORA_ASSETS)");
@@ -96,12 +99,21 @@ void BM_PlayerFrame(benchmark::State& state) {
         app::AutoPlayer player(scene->t.world, *scene->t.xr, *scene->state, 3, nullptr);
         player.SetHeadSway(sway);
         const long limit = 2000 + long(mesh.indices.size() / 2) * 120;
+        setupFrames = 1;
+        setupMaxUs = setupUs;
+        bool setUp = scene->state->PuzzleSetUp;
         while (!player.IsCompletionOver() && long(frames.size()) < limit) {
             player.BeforeFrame();
             const auto a = Clock::now();
             scene->t.world.Step(kFrame);
             frames.push_back(Micros(a, Clock::now()));
             player.AfterFrame();
+            if (solvedBytes == 0 && player.IsComplete()) solvedBytes = double(heap::Live() - base);
+            if (!setUp) {
+                setUp = scene->state->PuzzleSetUp;
+                ++setupFrames;
+                setupMaxUs = std::max(setupMaxUs, frames.back());
+            }
         }
         peakBytes = double(heap::Peak() - base);
         runFrames = double(frames.size());
@@ -111,13 +123,16 @@ void BM_PlayerFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["frames"] = runFrames;
-    state.counters["setup_ms"] = setupUs / 1000;
+    state.counters["first_frame_ms"] = setupUs / 1000;
+    state.counters["setup_frames"] = setupFrames;
+    state.counters["setup_max_ms"] = setupMaxUs / 1000;
     state.counters["frame_median_us"] = Quantile(frames, 0.5);
     state.counters["frame_p99_us"] = Quantile(frames, 0.99);
     state.counters["frame_max_us"] = Quantile(frames, 1.0);
     state.counters["peak_MB"] = peakBytes / 1e6;
     state.counters["bytes_per_triangle"] = peakBytes / double(state.range(0));
-    // Where the slowest frame fell: 0 is the set-up frame, the last is the
+    state.counters["solved_bytes_per_triangle"] = solvedBytes / double(state.range(0));
+    // Where the slowest frame fell: 0 is the first frame, the last is the
     // end of the completion sequence.
     const auto slowest = std::max_element(frames.begin(), frames.end());
     state.counters["frame_max_at"] = slowest == frames.end() ? 0 : double(slowest - frames.begin());
@@ -133,6 +148,39 @@ BENCHMARK(BM_PlayerFrame)
     ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// The set-up alone, many times over: the first frame (scene and puzzle
+// built) and every frame until the last vertex is made, with no player.
+void BM_SetupFrames(benchmark::State& state) {
+    eng::Log::SetStderrEnabled(false);
+    const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);
+    std::vector<double> first, later;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(mesh);
+        state.ResumeTiming();
+        if (!scene->state) {
+            state.SkipWithError("the puzzle's assets are missing (set PELMORA_ASSETS)");
+            return;
+        }
+        const auto s0 = Clock::now();
+        scene->Start();
+        first.push_back(Micros(s0, Clock::now()));
+        for (int i = 0; i < 1000 && !scene->state->PuzzleSetUp; ++i) {
+            const auto a = Clock::now();
+            scene->t.world.Step(kFrame);
+            later.push_back(Micros(a, Clock::now()));
+        }
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["first_frame_median_us"] = Quantile(first, 0.5);
+    state.counters["later_median_us"] = Quantile(later, 0.5);
+    state.counters["later_max_us"] = Quantile(later, 1.0);
+    state.counters["later_frames"] = double(later.size()) / double(first.size());
+}
+BENCHMARK(BM_SetupFrames)->ArgName("triangles")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Drives one hand through the frames of a stroke, as the scripted player does.
 struct Hand {

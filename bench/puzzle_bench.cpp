@@ -119,7 +119,8 @@ void BM_SolvedPuzzleFrame(benchmark::State& state) {
         auto& shrink = f->model->Add<Vorn::MeshScene::Mesh_ShrinkLines>();
         shrink._meshState = &f->state;
         for (auto [a, b] : edges) f->Connect(a, b);
-        eng::GameObject& head = *f->state.LineTemplate->Get<Vorn::MeshScene::Mesh_PrismRenderer>()->_camera;
+        // Lines turn to the eye on the GPU: the head moves, nothing reads it.
+        eng::GameObject& head = f->scene.CreateObject("head");
         const glm::vec3 eye{0, 1.6f, 0};
         head.SetPosition(eye);
         f->t.Frame(2);

@@ -2,9 +2,9 @@
 // vertex object per model vertex, with its touch volume, sphere, label and
 // counter) and the first 200 frames, in which the vertices pop in with their
 // bubble sounds (within the pop-in's limits on bubbles at once). Reports
-// set-up time, median, p99 and max of those frames, and the heap: peak
+// set-up time (all its frames), median, p99 and max of those frames, and the heap: peak
 // during the run and what stays per vertex. A second benchmark splits a
-// vertex's memory into its parts.
+// vertex's memory into its parts, a third a line's.
 //
 // The heap is counted by replacing the global allocation functions, so the
 // figures are exact bytes asked for (allocator overhead not included).
@@ -18,7 +18,10 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Collider.h"
 #include "engine/scene/World.h"
+#include "mesh_scene/Mesh_Line.h"
+#include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_VertexData.h"
+#include "mesh_scene/SO_MeshState.h"
 #include "tests/support/PuzzleScene.h"
 
 #include "bench/HeapCounter.h"
@@ -131,5 +134,37 @@ void BM_VertexMemoryByPart(benchmark::State& state) {
     state.counters["total"] = bytes[5];
 }
 BENCHMARK(BM_VertexMemoryByPart)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Heap per line of the scene's own line template, cloned n times under the
+// model as the connection handler does and placed between two points: the
+// line as cloned and placed, then its touch volume (after the physics step
+// that adds it).
+void BM_LineMemory(benchmark::State& state) {
+    eng::Log::SetStderrEnabled(false);
+    const int n = int(state.range(0));
+    double placed = 0, total = 0;
+    for (auto _ : state) {
+        testing_support::PuzzleScene scene(eng::MakeClosedMesh(200, 1));
+        eng::GameObject* templ = scene.state->LineTemplate.get();
+        eng::GameObject* model = scene.state->Vertex(0) ? scene.state->Vertex(0)->Owner().Parent() : nullptr;
+        if (!templ || !model) {
+            state.SkipWithError("the puzzle scene has no line template");
+            return;
+        }
+        const std::int64_t base = heap::Live();
+        for (int i = 0; i < n; ++i) {
+            eng::GameObject& line = scene.t.world.Clone(*templ, model);
+            const glm::vec3 a{float(i % 300) * 0.03f, float(i / 300) * 0.03f, 0};
+            line.Get<Vorn::MeshScene::Mesh_PrismRenderer>()->SetPoints(a, a + glm::vec3(0.02f, 0, 0.01f));
+        }
+        placed = double(heap::Live() - base) / n;
+        scene.t.Frame();
+        total = double(heap::Live() - base) / n;
+    }
+    state.counters["placed"] = placed;
+    state.counters["+volume"] = total - placed;
+    state.counters["total"] = total;
+}
+BENCHMARK(BM_LineMemory)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

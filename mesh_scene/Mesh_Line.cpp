@@ -80,9 +80,9 @@ bool Mesh_Line::MakeConnection(Mesh_ControllerConnectionHandler* controllerMakin
             }
         }
         out->PlayLineConnectionSound();
-        m_justCompleted = std::move(completed);
+        m_justCompleted = &completed;
         CreateLine();
-        m_justCompleted.clear();
+        m_justCompleted = nullptr;
         return true;
     }
 
@@ -103,7 +103,7 @@ void Mesh_Line::CreateLine() {
     out->TrueConnections.push_back(in->VertexID);
     in->UpdateCounter();
     out->UpdateCounter();
-    UpdateCompleteTriangleCounters(m_justCompleted);
+    if (m_justCompleted) UpdateCompleteTriangleCounters(*m_justCompleted);
     UpdateLine();
 }
 

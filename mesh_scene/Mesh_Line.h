@@ -71,7 +71,7 @@ private:
 
     int m_inId = -1;
     int m_outId = -1;
-    std::vector<Mesh_Triangle*> m_justCompleted; // by the connection being made
+    const std::vector<Mesh_Triangle*>* m_justCompleted = nullptr; // by the connection being made, while made
 };
 
 } // namespace Vorn::MeshScene

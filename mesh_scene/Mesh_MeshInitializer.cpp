@@ -8,6 +8,7 @@
 #include "mesh_scene/Mesh_VertexData.h"
 #include "mesh_scene/SO_MeshState.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Vorn::MeshScene {
@@ -37,27 +38,43 @@ void Mesh_MeshInitializer::Initialise() {
     localVertexList = MainMesh->positions;
     localTriangleList.assign(MainMesh->indices.begin(), MainMesh->indices.end());
 
-    eng::GameObject* templ = _vertexTemplate.get();
-    if (!templ) {
+    if (!_vertexTemplate) {
         eng::Log::Error("The puzzle has no vertex template");
         return;
     }
-    eng::World& world = GetWorld();
-    _meshState->Vertexes.reserve(localVertexList.size());
-    for (std::size_t i = 0; i < localVertexList.size(); ++i) {
-        eng::GameObject& vertex = world.Clone(*templ, &Owner());
-        vertex.SetName("vertex " + std::to_string(i));
-        vertex.SetLocalPosition(localVertexList[i]);
-        Mesh_VertexData* data = vertex.Get<Mesh_VertexData>();
-        if (!data) continue;
-        data->VertexID = static_cast<int>(i);
-        _meshState->Vertexes.emplace_back(data);
-    }
     _meshState->SetTriangles(GetTriangleList::GetTriangles(localTriangleList));
-    _meshState->AssignConnectionsToAllVertexes();
+    _meshState->Vertexes.reserve(localVertexList.size());
+    m_making = StartRoutine(MakeVertices());
+}
+
+eng::Routine Mesh_MeshInitializer::MakeVertices() {
+    eng::World& world = GetWorld();
+    if (localVertexList.size() > kVerticesPerFrame) co_await eng::NextFrame();
+    for (std::size_t i = 0; i < localVertexList.size();) {
+        eng::GameObject* templ = _vertexTemplate.get();
+        if (!templ) {
+            eng::Log::Error("The puzzle's vertex template went before its vertices were made");
+            co_return;
+        }
+        for (const std::size_t end = std::min(localVertexList.size(), i + kVerticesPerFrame); i < end; ++i) {
+            eng::GameObject& vertex = world.Clone(*templ, &Owner());
+            vertex.SetName("vertex " + std::to_string(i));
+            vertex.SetLocalPosition(localVertexList[i]);
+            Mesh_VertexData* data = vertex.Get<Mesh_VertexData>();
+            // A template with no vertex data still keeps every later id at
+            // its place in the list.
+            _meshState->Vertexes.emplace_back(data);
+            if (!data) continue;
+            data->VertexID = static_cast<int>(i);
+            _meshState->AssignConnections(*data);
+        }
+        if (i < localVertexList.size()) co_await eng::NextFrame();
+    }
+    _meshState->PuzzleSetUp = true;
 }
 
 void Mesh_MeshInitializer::OnResetPuzzle() {
+    StopRoutine(m_making);
     if (eng::MeshFilter* filter = meshFilter.get())
         if (filter->mesh) filter->mesh->Clear();
     if (_meshState) {

@@ -4,6 +4,14 @@
 // (id = mesh index, placed at the mesh position in the model's space), the
 // mesh's triangles as the puzzle's triangles, every vertex told its
 // neighbours.
+//
+// The triangles are set at once; the vertices are made kVerticesPerFrame a
+// frame, each told its neighbours as it is made, so a large model's set-up
+// never stalls a frame. A model of at most kVerticesPerFrame vertices is
+// made whole within the start; a larger one from the next frame on, which
+// leaves the start's frame to the scene and the triangles. SO_MeshState::PuzzleSetUp turns true
+// once the last vertex is made; until then Vertexes holds the first ones in
+// id order and Vertex(id) of a later one is null.
 #include "engine/mesh/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/Component.h"
@@ -33,6 +41,8 @@ public:
     std::vector<glm::vec3> localVertexList;
     std::vector<int> localTriangleList;
 
+    static constexpr std::size_t kVerticesPerFrame = 500;
+
     void OnResetPuzzle();
 
     void OnCreate() override;
@@ -40,6 +50,8 @@ public:
 
 private:
     void Initialise();
+    eng::Routine MakeVertices();
+    eng::RoutineHandle m_making;
 };
 
 } // namespace Vorn::MeshScene

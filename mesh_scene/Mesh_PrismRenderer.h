@@ -1,15 +1,15 @@
 #pragma once
-// Draws one line as a thin prism between two points, with a camera-facing
-// cap at each end, and shrinks it away when the line goes.
+// Places one line between two points and shrinks it away when the line goes.
 //
-// The prism geometry spans one unit along its pivot's local z axis; the pivot
-// sits at the start, looks at the end and has local scale (width, width,
-// -length). Caps are 0.8 of the line's width. Turning to the viewer is the
-// GPU's: when created, the prism's renderer is set to turn about the line's
-// axis and the caps' renderers to face the camera (eng::MeshFacing), so the
-// line's transforms hold only its ends and width and a moving head costs
+// The line is one object: it sits at the start, looks at the end and has
+// local scale (width, width, -length), so its touch volume (a unit box along
+// local z 0 to -1) and its drawing both follow from that one transform. The
+// drawing is the sibling eng::PrismLineRenderer's (found when created): the
+// prism along the line and a camera-facing cap at each end, 0.8 of the
+// line's width, all turned to the viewer by the GPU, so a moving head costs
 // nothing here.
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PrismLineRenderer.h"
 #include "engine/scene/Collider.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -20,22 +20,17 @@
 
 namespace Vorn::MeshScene {
 
-class Mesh_PrismFacing;
-
 class Mesh_PrismRenderer final : public eng::Component {
 public:
-    eng::Ref<eng::GameObject> _prismObject;
-    eng::Ref<eng::GameObject> _prismChildObject;
-    eng::Ref<eng::GameObject> _startQuadObject;
-    eng::Ref<eng::GameObject> _endQuadObject;
+    eng::Ref<eng::PrismLineRenderer> _lineRenderer;
     eng::Ref<eng::Collider> _prismCollider;
     float _currentWidth = 0;
     bool _isShrinking = false;
-    // Kept for scene wiring; facing needs neither (see Mesh_PrismFacing.h).
-    eng::Ref<eng::GameObject> _camera;
-    eng::Ref<Mesh_PrismFacing> _prismFacing;
 
     void SetPoints(glm::vec3 start, glm::vec3 end);
+    // The ends last set (world), where the line is drawn from and to.
+    glm::vec3 Start() const { return m_start; }
+    glm::vec3 End() const { return m_end; }
     void SetWidth(float width);
     // 1 = as it is, 0 = gone; shortens towards the start and narrows.
     void ShrinkLine(float state);
@@ -45,11 +40,16 @@ public:
 
     // Hands the line's drawing to `group`: from now on it is drawn scaled by
     // the group's factor towards its start (the end cap moving to it), its
-    // touch volume is gone and its width no longer changes. Its transforms
-    // stay as they are.
+    // touch volume is gone and its width no longer changes. Its transform
+    // stays as it is.
     void JoinShrinkGroup(const std::shared_ptr<const eng::ShrinkGroup>& group);
 
     void OnCreate() override;
+
+private:
+    void RemoveCollider();
+    glm::vec3 m_start{0};
+    glm::vec3 m_end{0};
 };
 
 } // namespace Vorn::MeshScene

@@ -180,7 +180,28 @@ void SO_MeshState::ResetState() {
     m_vertexTriangles.clear();
     m_vertexStart.clear();
     m_incompleteAt.clear();
+    PuzzleSetUp = false;
     ++m_generation;
+}
+
+void SO_MeshState::AssignConnections(Mesh_VertexData& vertex) {
+    if (m_vertexStart.empty() && !Triangles->empty()) BuildIndex();
+    const int id = vertex.VertexID;
+    std::vector<int> all;
+    if (id >= 0 && std::size_t(id) + 1 < m_vertexStart.size())
+        for (std::uint32_t k = m_vertexStart[std::size_t(id)]; k < m_vertexStart[std::size_t(id) + 1]; ++k) {
+            const Mesh_Triangle& t = *m_vertexTriangles[k];
+            // As AssignConnectionsToAllVertexes lists them, corner by corner.
+            if (t.x == id) all.insert(all.end(), {t.y, t.z});
+            if (t.y == id) all.insert(all.end(), {t.x, t.z});
+            if (t.z == id) all.insert(all.end(), {t.y, t.x});
+        }
+    std::vector<int> distinct;
+    distinct.reserve(all.size() / 2 + 1);
+    for (int n : all)
+        if (!HasValue(distinct, n)) distinct.push_back(n);
+    vertex.VertexConnections = std::move(distinct);
+    vertex.UpdateCounter();
 }
 
 void SO_MeshState::AssignConnectionsToAllVertexes() {

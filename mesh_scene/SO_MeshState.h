@@ -56,6 +56,11 @@ public:
     std::vector<eng::Ref<Mesh_VertexData>> Vertexes; // position i holds VertexID i
     LineList Lines;
     eng::Ref<eng::GameObject> LineTemplate;
+    // True once every vertex of the current puzzle has been made (a large
+    // model's are made over several frames, see Mesh_MeshInitializer);
+    // false from ResetState until then. A reader that walks Vertexes once
+    // waits for it.
+    bool PuzzleSetUp = false;
 
     // Takes the model's triangles (shared with GetTriangleList) and indexes
     // them; every triangle starts at level 0.
@@ -66,6 +71,9 @@ public:
     // Every vertex learns its distinct model neighbours, in order of first
     // appearance, and refreshes its counter.
     void AssignConnectionsToAllVertexes();
+    // The same for one vertex, made after the triangles were set: its
+    // neighbours in the same order, whether or not the others exist yet.
+    void AssignConnections(Mesh_VertexData& vertex);
 
     std::vector<Mesh_Triangle*> TrianglesWithThisVertex(int vertexToCheck) const;
     // The triangles holding both vertices, in model order; empty when the

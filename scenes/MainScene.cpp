@@ -18,6 +18,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/PrismLineRenderer.h"
 #include "engine/render/SkyMaterial.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Collider.h"
@@ -37,7 +38,6 @@
 #include "mesh_scene/Mesh_LineScaling.h"
 #include "mesh_scene/Mesh_MeshInitializer.h"
 #include "mesh_scene/Mesh_ModelFraming.h"
-#include "mesh_scene/Mesh_PrismFacing.h"
 #include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_ResizeLineRenderer.h"
 #include "mesh_scene/Mesh_SaveHandler.h"
@@ -201,58 +201,43 @@ eng::GameObject& BuildVertexTemplate(eng::Scene& scene, const PuzzleAssets& a, f
     return vertex;
 }
 
-// The scene's two helpers of every line: one resizes them all while the
-// player scales the world, one turns them all to the camera.
+// The scene's one helper of every line: it resizes them all while the
+// player scales the world (turning them to the camera is the GPU's).
 Mesh_LineScaling& BuildLineScaling(eng::Scene& scene, const PuzzleAssets& a) {
     return scene.CreateObject("Line scaling").Add<Mesh_LineScaling>([&](auto& s) { s._input = a.input; });
 }
 
-Mesh_PrismFacing& BuildLineFacing(eng::Scene& scene) {
-    return scene.CreateObject("Line facing").Add<Mesh_PrismFacing>();
-}
-
-// A pivot at the start looking at the end, scaled (width, width, -length);
-// the prism below it spans local z 0 to -1. Cloned for every line drawn.
-eng::GameObject& BuildLineTemplate(eng::Scene& scene, const PuzzleAssets& a, eng::GameObject& camera,
-                                   Mesh_LineScaling& scaling, Mesh_PrismFacing& facing) {
+// One object a line: at the start looking at the end, scaled (width, width,
+// -length), with its touch volume along local z 0 to -1 and a renderer that
+// draws the prism and both caps from that transform. Cloned for every line
+// drawn.
+eng::GameObject& BuildLineTemplate(eng::Scene& scene, const PuzzleAssets& a, Mesh_LineScaling& scaling) {
     auto lineMaterial = std::make_shared<eng::Material>("Line", "Lit");
     lineMaterial->SetColor(glm::vec4(0.98f, 0.98f, 1.0f, 1));
     eng::GameObject& line = scene.CreateTemplate("line");
-    auto& meshLine = line.Add<Mesh_Line>();
-    auto& prism = line.Add<Mesh_PrismRenderer>();
-    eng::GameObject& pivot = line.AddChild("pivot");
     // Born at the line's width: a new line's touch volume must not span
     // the model before its first resize.
     const float startWidth =
         (a.lineWidth ? a.lineWidth->RuntimeValue : 0.006f) * (a.playerScale ? a.playerScale->RuntimeValue : 1.0f);
-    pivot.SetLocalScale({startWidth, startWidth, 1});
-    pivot.SetTag("Line");
-    pivot.SetLayer(kPuzzleLayer);
+    line.SetLocalScale({startWidth, startWidth, 1});
+    line.SetTag("Line");
+    line.SetLayer(kPuzzleLayer);
     eng::ShapeDesc box;
     box.type = eng::ShapeType::Box;
     box.halfExtents = glm::vec3(0.5f);
     box.center = glm::vec3(0, 0, -0.5f);
-    auto& lineCollider = pivot.Add<eng::Collider>(box, true);
-    pivot.Add<Mesh_LineCollider>([&](auto& c) { c.Line = meshLine; });
-    // The prism mesh spans z 0 to 1; flipped here, it spans the pivot's 0 to -1.
-    eng::GameObject& prismChild = pivot.AddChild("prism");
-    prismChild.SetLocalScale({1, 1, -1});
-    prismChild.Add<eng::MeshFilter>(eng::MakePrismMesh());
-    prismChild.Add<eng::MeshRenderer>(lineMaterial);
-    auto quad = eng::MakeQuadMesh();
-    auto cap = [&](const char* name) -> eng::GameObject& {
-        eng::GameObject& c = line.AddChild(name);
-        c.Add<eng::MeshFilter>(quad);
-        c.Add<eng::MeshRenderer>(lineMaterial);
-        return c;
-    };
-    prism._prismObject = pivot;
-    prism._prismChildObject = prismChild;
-    prism._startQuadObject = cap("start cap");
-    prism._endQuadObject = cap("end cap");
-    prism._prismCollider = lineCollider;
-    prism._camera = camera;
-    prism._prismFacing = facing;
+    auto& lineCollider = line.Add<eng::Collider>(box, true);
+    auto& meshLine = line.Add<Mesh_Line>();
+    line.Add<Mesh_LineCollider>([&](auto& c) { c.Line = meshLine; });
+    auto style = std::make_shared<eng::PrismLineStyle>();
+    style->material = lineMaterial;
+    style->prism = eng::MakePrismMesh();
+    style->cap = eng::MakeQuadMesh();
+    auto& drawing = line.Add<eng::PrismLineRenderer>([&](eng::PrismLineRenderer& r) { r.style = style; });
+    auto& prism = line.Add<Mesh_PrismRenderer>([&](Mesh_PrismRenderer& p) {
+        p._lineRenderer = drawing;
+        p._prismCollider = lineCollider;
+    });
     meshLine._updateFace = a.updateFace;
     meshLine._lineCollider = lineCollider;
     meshLine._lineWidth = a.lineWidth;
@@ -364,8 +349,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerV
     const Model model = BuildModel(scene, a, look);
     model.initializer._vertexTemplate = BuildVertexTemplate(scene, a, look.vertexRadius, model.popIn);
     auto& lineScaling = BuildLineScaling(scene, a);
-    auto& lineFacing = BuildLineFacing(scene);
-    a.meshState->LineTemplate = BuildLineTemplate(scene, a, rig.head, lineScaling, lineFacing);
+    a.meshState->LineTemplate = BuildLineTemplate(scene, a, lineScaling);
     const HandLinks links{inputReader, model.initializer, look.vertexRadius};
     const Hand left = BuildHand(rig.origin, eng::XrNode::LeftHand, a, links);
     const Hand right = BuildHand(rig.origin, eng::XrNode::RightHand, a, links);

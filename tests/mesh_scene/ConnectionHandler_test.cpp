@@ -100,19 +100,17 @@ TEST(ConnectionHandler, ADrawnLineFollowsTheScaleGestureAndLeavesFacingTheHeadTo
     ASSERT_FLOAT_EQ(scale->RuntimeValue, 2);
     EXPECT_FLOAT_EQ(prism._currentWidth, 2 * width) << "both grips held: the line follows the player's scale";
 
-    // Turning to the head is left to the GPU: the caps are drawn as
-    // billboards, the prism about its axis, and a head move changes nothing
-    // in the line's transforms.
-    const eng::GameObject& cap = *prism._startQuadObject;
-    EXPECT_EQ(cap.Get<eng::MeshRenderer>()->facing, eng::MeshFacing::ToCamera);
-    EXPECT_EQ(prism._endQuadObject->Get<eng::MeshRenderer>()->facing, eng::MeshFacing::ToCamera);
-    EXPECT_EQ(prism._prismChildObject->GetInChildren<eng::MeshRenderer>()->facing, eng::MeshFacing::AboutZ);
-    const glm::mat4 capBefore = cap.LocalToWorld();
-    const glm::mat4 prismBefore = prism._prismChildObject->LocalToWorld();
+    // Turning to the head is left to the GPU: the line is one object whose
+    // renderer draws the prism and both caps from its transform, and a head
+    // move changes nothing in it.
+    const eng::GameObject& line = prism.Owner();
+    EXPECT_TRUE(line.Children().empty());
+    ASSERT_NE(line.Get<eng::PrismLineRenderer>(), nullptr);
+    EXPECT_NE(line.Get<eng::Collider>(), nullptr) << "the touch volume is on the line itself";
+    const glm::mat4 before = line.LocalToWorld();
     s.t.xr->SetPose(XrNode::Head, {{0.4f, 1.7f, -0.2f}, {1, 0, 0, 0}});
     s.t.Frame();
-    EXPECT_EQ(cap.LocalToWorld(), capBefore);
-    EXPECT_EQ(prism._prismChildObject->LocalToWorld(), prismBefore);
+    EXPECT_EQ(line.LocalToWorld(), before);
 }
 
 TEST(ConnectionHandler, AStreakThroughVerticesDrawsAChain) {

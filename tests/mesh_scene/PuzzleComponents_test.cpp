@@ -5,6 +5,7 @@
 #include "mesh_scene/Mesh_PrismRenderer.h"
 #include "mesh_scene/Mesh_ShrinkLines.h"
 #include "tests/support/PuzzleFixture.h"
+#include "tests/support/ReferencePuzzle.h"
 
 #include <gtest/gtest.h>
 
@@ -84,28 +85,56 @@ TEST(PuzzleRules, CountersClosingAndFalseLines) {
     EXPECT_EQ(f.V(1).TrueConnections.size(), 2u) << "lines bordering a complete face stay";
 }
 
+// A large model's vertices are made a batch a frame, after the first frame,
+// each told its neighbours as it comes: the same ids and neighbours as made
+// all at once.
+TEST(MeshInitializer, ALargeModelIsMadeOverFramesWithEveryVertexAsIfMadeAtOnce) {
+    struct Case {
+        int triangles;
+        bool spread;
+    };
+    for (const Case c : {Case{200, false}, Case{6000, true}}) {
+        SCOPED_TRACE(c.triangles);
+        const eng::Mesh mesh = eng::MakeClosedMesh(c.triangles, 2);
+        testing_support::PuzzleFixture f(mesh);
+        ASSERT_TRUE(f.state.PuzzleSetUp);
+        const std::size_t n = mesh.positions.size();
+        if (c.spread) {
+            EXPECT_EQ(f.firstFrameVertices, 0u) << "the first frame is left to the scene";
+            EXPECT_EQ(f.setUpFrames,
+                      int((n + Mesh_MeshInitializer::kVerticesPerFrame - 1) / Mesh_MeshInitializer::kVerticesPerFrame));
+        } else {
+            EXPECT_EQ(f.firstFrameVertices, n);
+            EXPECT_EQ(f.setUpFrames, 0);
+        }
+        const reference::Puzzle ref(int(n), std::vector<int>(mesh.indices.begin(), mesh.indices.end()));
+        ASSERT_EQ(f.state.Vertexes.size(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(f.V(int(i)).VertexID, int(i));
+            ASSERT_EQ(f.V(int(i)).VertexConnections, ref.vertexes[i].connections) << "vertex " << i;
+        }
+    }
+}
+
 TEST(PrismRenderer, PointsWidthsAndTheRemovalRoutine) {
     TestWorld t(0.02f);
     eng::Scene& s = t.NewScene();
     eng::GameObject& line = s.CreateObject("line");
     auto& p = line.Add<Mesh_PrismRenderer>();
-    eng::GameObject& pivot = line.AddChild("pivot");
-    p._prismObject = pivot;
-    p._prismChildObject = pivot.AddChild("prism");
-    p._startQuadObject = line.AddChild("a");
-    p._endQuadObject = line.AddChild("b");
     p.SetPoints({0, 1, 0}, {2, 1, 0});
-    EXPECT_NEAR(pivot.LocalScale().z, -2.0f, 1e-6f);
-    ExpectNear(p._startQuadObject->Position(), {0, 1, 0});
-    ExpectNear(p._endQuadObject->Position(), {2, 1, 0});
+    EXPECT_NEAR(line.LocalScale().z, -2.0f, 1e-6f);
+    ExpectNear(line.Position(), {0, 1, 0});
+    ExpectNear(line.TransformPoint({0, 0, -1}), {2, 1, 0}); // the far end of the unit span
+
     p.SetWidth(0.01f);
-    ExpectNear(p._startQuadObject->LocalScale(), glm::vec3(0.008f));
-    ExpectNear(pivot.LocalScale(), {0.01f, 0.01f, -2.0f});
+    ExpectNear(line.LocalScale(), {0.01f, 0.01f, -2.0f});
 
     eng::Ref<eng::GameObject> ref(line);
     t.Frame(); // routines start inside frames of 0.02 s
     p.DestroyLine();
     EXPECT_NEAR(p._currentWidth, 0.01f * 0.6f, 1e-6f) << "first step at once: state 0.6";
+    ExpectNear(p.End(), {1.2f, 1, 0}); // shortened towards the start
+    ExpectNear(line.TransformPoint({0, 0, -1}), {1.2f, 1, 0});
     t.Frame();
     EXPECT_NEAR(p._currentWidth, 0.01f * 0.6f * 0.2f, 1e-7f);
     p.SetWidth(1.0f);
@@ -144,14 +173,14 @@ TEST(ShrinkLines, LinesGoOverTheShrinkTimeAndAResetStopsARunningShrink) {
     shrink.OnPuzzleComplete();
     // Half way: one factor for all, the lines still there, their touch
     // volumes gone and their transforms as they were.
-    const glm::mat4 pivot = lines.front()->Get<Mesh_PrismRenderer>()->_prismObject->LocalToWorld();
+    const glm::mat4 pivot = lines.front()->LocalToWorld();
     f.t.Seconds(1.5);
     EXPECT_NEAR(shrink.Factor(), 0.75f, 0.02f);
     for (const auto& l : lines) {
         ASSERT_TRUE(l);
         EXPECT_FALSE(l->Get<Mesh_PrismRenderer>()->_prismCollider);
     }
-    EXPECT_EQ(lines.front()->Get<Mesh_PrismRenderer>()->_prismObject->LocalToWorld(), pivot);
+    EXPECT_EQ(lines.front()->LocalToWorld(), pivot);
     f.t.Seconds(1.6);
     for (const auto& l : lines) EXPECT_FALSE(l);
     EXPECT_EQ(f.state.Lines.Count(), 0u);

@@ -39,6 +39,8 @@ struct PuzzleFixture {
     Mesh_FaceUpdator* faces = nullptr;
     Mesh_LineScaling* lineScaling = nullptr;
     int faceUpdates = 0;
+    int setUpFrames = 0;                // frames after the first until every vertex was made
+    std::size_t firstFrameVertices = 0; // vertices made in the first frame
 
     explicit PuzzleFixture(eng::Mesh mesh) {
         object.MeshObject = std::make_shared<eng::Mesh>(std::move(mesh));
@@ -62,19 +64,13 @@ struct PuzzleFixture {
 
         eng::GameObject& lineTemplate = scene.CreateTemplate("line");
         auto& line = lineTemplate.Add<Mesh_Line>();
+        lineTemplate.Add<eng::PrismLineRenderer>();
         auto& prism = lineTemplate.Add<Mesh_PrismRenderer>();
-        auto& pivot = lineTemplate.AddChild("pivot");
-        prism._prismObject = pivot;
-        prism._prismChildObject = pivot.AddChild("prism");
-        prism._startQuadObject = lineTemplate.AddChild("start cap");
-        prism._endQuadObject = lineTemplate.AddChild("end cap");
         line._meshState = &state;
         line._updateFace = &updateFace;
         line._prismRenderer = prism;
-        prism._camera = scene.CreateObject("camera");
         lineScaling = &scene.CreateObject("Line scaling").Add<Mesh_LineScaling>();
         line._lineScaling = *lineScaling;
-        prism._prismFacing = scene.CreateObject("Line facing").Add<Mesh_PrismFacing>();
         state.LineTemplate = lineTemplate;
 
         scene.CreateObject("listener").Add<GameEventListener>([&](GameEventListener& l) {
@@ -88,6 +84,9 @@ struct PuzzleFixture {
         initializer->_meshState = &state;
         initializer->_vertexTemplate = vertexTemplate;
         t.Frame(); // the set-up builds the puzzle as it starts
+        // A large model's vertices are made over a few more frames.
+        firstFrameVertices = state.Vertexes.size();
+        for (; setUpFrames < 1000 && !state.PuzzleSetUp; ++setUpFrames) t.Frame();
     }
 
     Mesh_VertexData& V(int id) { return *state.Vertexes[static_cast<std::size_t>(id)]; }

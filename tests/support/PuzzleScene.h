@@ -58,6 +58,8 @@ struct PuzzleScene {
         t.world.RegisterScene("Main", [this](eng::Scene& s) { scenes::BuildMainScene(s, assets); });
         t.world.LoadScene("Main");
         t.Frame(); // builds the scene and the puzzle
+        // A large model's vertices are made over a few more frames.
+        for (int i = 0; i < 1000 && !state->PuzzleSetUp; ++i) t.Frame();
     }
 };
 

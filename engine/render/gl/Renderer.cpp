@@ -8,12 +8,14 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PrismLineRenderer.h"
 #include "engine/render/ShaderRegistry.h"
 #include "engine/render/SkyMaterial.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/gl/Frame.h"
 #include "engine/render/gl/MeshBatches.h"
 #include "engine/render/gl/MeshPass.h"
+#include "engine/render/gl/PrismLineBatches.h"
 #include "engine/render/gl/RenderTarget.h"
 #include "engine/render/gl/ShaderPrograms.h"
 #include "engine/render/gl/SkyPass.h"
@@ -50,6 +52,7 @@ struct Scenery {
     std::vector<const LineRenderer*> lines;
     std::vector<const TextMesh*> texts;
     std::vector<const ParticleSystem*> particleSystems;
+    std::vector<const PrismLineRenderer*> prismLines;
     const SkyMaterial* sky = nullptr;
     const Camera* mainCamera = nullptr;
 
@@ -62,6 +65,7 @@ void Scenery::Gather(const World& world) {
     lines.clear();
     texts.clear();
     particleSystems.clear();
+    prismLines.clear();
     sky = nullptr;
     mainCamera = nullptr;
     const MeshFilter* lastFilter = nullptr;
@@ -79,6 +83,8 @@ void Scenery::Gather(const World& world) {
             // An object's components come together: its filter is usually the one just seen.
             const MeshFilter* filter = lastFilter && &lastFilter->Owner() == &c->Owner() ? lastFilter : nullptr;
             meshRenderers.push_back({static_cast<const MeshRenderer*>(c), filter});
+        } else if (type == typeid(PrismLineRenderer)) {
+            prismLines.push_back(static_cast<const PrismLineRenderer*>(c));
         } else if (type == typeid(TextMesh))
             texts.push_back(static_cast<const TextMesh*>(c));
         else if (type == typeid(LineRenderer))
@@ -271,6 +277,7 @@ void Renderer::Impl::BuildMeshes(glm::vec3 eye) {
         meshBatches.Add(filter->mesh, flags, model, color, *shader, lastMaterial, eye, r.facing, shrink,
                         &filter->appended);
     }
+    AddPrismLines(meshBatches, scenery.prismLines, materials, eye);
     meshBatches.Finish(lastView, merge);
 }
 

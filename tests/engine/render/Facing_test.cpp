@@ -3,6 +3,7 @@
 // upload) would have drawn.
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/PrismLineRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -148,6 +149,57 @@ TEST_P(FacingTest, AShrinkGroupDrawsLikeScalingEachLineTowardsItsStart) {
         for (eng::MeshRenderer* r : {lines[i].prism, lines[i].caps[0], lines[i].caps[1]}) r->shrink = group;
     group->factor = 0;
     EXPECT_EQ(Coloured(Render(), kLine, 60), 0) << "a group shrunk to nothing still shows";
+}
+
+// The one-object line the puzzle clones: the same prism and caps as the
+// three-object line, from its own transform, shrinking towards its start.
+TEST_P(FacingTest, AOneObjectLineDrawsWhatThePivotAndCapsDrewAndShrinksToItsStart) {
+    const glm::vec3 eye{0.4f, 1.9f, 0.1f};
+    const glm::vec3 a{-0.3f, 1.5f, 1.2f}, b{0.3f, 1.75f, 1.0f};
+    const float width = 0.07f;
+    const eng::MaterialPtr material = Colored(kLine);
+    auto style = std::make_shared<eng::PrismLineStyle>();
+    style->material = material;
+    style->prism = eng::MakePrismMesh();
+    style->cap = eng::MakeQuadMesh();
+    style->capScale = 1.6f;
+    const auto draw = [&](float shrink) {
+        scene = &tw.NewScene("one object " + std::to_string(shrink));
+        AddCamera(eye, (a + b) * 0.5f);
+        AddSky(kSky, kSky, kSky);
+        eng::GameObject& line = scene->CreateObject("line");
+        line.SetPosition(a);
+        line.LookAt(b);
+        line.SetLocalScale({width, width, -glm::distance(a, b)});
+        auto& r = line.Add<eng::PrismLineRenderer>();
+        r.style = style;
+        if (shrink < 1) {
+            auto group = std::make_shared<eng::ShrinkGroup>();
+            group->factor = shrink;
+            r.shrink = group;
+        }
+        const Picture p = Render();
+        tw.world.UnloadScene(scene->Name());
+        tw.Frame();
+        return p;
+    };
+    const auto reference = [&](glm::vec3 end, float w) {
+        scene = &tw.NewScene("reference " + std::to_string(w));
+        AddCamera(eye, (a + b) * 0.5f);
+        AddSky(kSky, kSky, kSky);
+        TestLine l = AddLine(*scene, a, end, w, material);
+        l.prism->facing = eng::MeshFacing::AboutZ;
+        for (eng::MeshRenderer* cap : l.caps) cap->facing = eng::MeshFacing::ToCamera;
+        const Picture p = Render();
+        tw.world.UnloadScene(scene->Name());
+        tw.Frame();
+        return p;
+    };
+    const Picture whole = draw(1);
+    ASSERT_GT(Coloured(whole, kLine, 120), 300);
+    EXPECT_LE(Differing(whole, reference(b, width)), 12);
+    EXPECT_LE(Differing(draw(0.4f), reference(a + (b - a) * 0.4f, width * 0.4f)), 12);
+    EXPECT_EQ(Coloured(draw(0), kLine, 60), 0) << "a line shrunk to nothing still shows";
 }
 
 class LabelTest : public RenderFixture {};
