@@ -3,6 +3,7 @@
 #include "app/Frontends.h"
 #include "content/ContentCheck.h"
 #include "engine/assets/AssetRoot.h"
+#include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/mesh/ModelLoader.h"
 #include "engine/mesh/Weld.h"
@@ -39,6 +40,7 @@ Game::~Game() {
 
 bool Game::Init() {
     m_world.GetRandom().Seed(m_options.seed);
+    eng::ForceLanguage(m_options.language.empty() ? std::nullopt : eng::ParseLanguage(m_options.language));
     if (m_options.headless) {
         m_world.GetClock().SetFixedFrameTime(kHeadlessFrameTime);
         m_world.GetClock().SetPhysicsStepTime(kHeadlessFrameTime);

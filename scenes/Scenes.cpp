@@ -8,6 +8,7 @@
 #include "engine/mesh/ModelAsset.h"
 #include "engine/scene/World.h"
 #include "menu/MenuAssets.h"
+#include "menu/UiAssets.h"
 #include "mesh_scene/MeshSceneAssets.h"
 #include "scenes/MainScene.h"
 #include "scenes/SceneAssets.h"
@@ -33,6 +34,7 @@ void RegisterAssetTypes(eng::AssetDatabase& assets) {
     RegisterBlackboardAssetTypes(assets);
     Vorn::Core::RegisterCoreAssetTypes(assets);
     Vorn::Menu::RegisterMenuAssetTypes(assets);
+    Vorn::UI::RegisterUiAssetTypes(assets);
     Vorn::Sound::RegisterSoundAssetTypes(assets);
     Vorn::MeshScene::RegisterMeshSceneAssetTypes(assets);
     assets.RegisterType<Vorn::Analytics::SO_AllData>("SO_AllData");
