@@ -145,6 +145,9 @@ void DesktopXrBackend::Advance(const DesktopXrControls& controls, float dt) {
     next.poses[int(XrNode::LeftHand)] = Compose(head, m_handInHead[kLeft]);
     next.poses[int(XrNode::RightHand)] = Compose(head, m_handInHead[kRight]);
     next.buttons[active] = controls.buttons;
+    // The menu button is the left controller's, whichever hand is active.
+    next.buttons[active][int(XrButton::Menu)] = false;
+    next.buttons[kLeft][int(XrButton::Menu)] = controls.buttons[int(XrButton::Menu)];
     if (controls.bothGrips) {
         next.buttons[kLeft][int(XrButton::Grip)] = true;
         next.buttons[kRight][int(XrButton::Grip)] = true;

@@ -15,7 +15,9 @@
 // drag into empty space keeps the depth of the last thing touched; the
 // mouse wheel changes the reach by hand.
 // The other hand stays where it was, relative to the head, with no buttons
-// held, except the grip while both grips are held.
+// held, except the grip while both grips are held. The menu button is
+// always the left controller's (a headset's menu button is on the left
+// controller), whichever hand is active.
 //
 // Grips. While the active hand's grip is held, pointing pauses: the hand
 // stays on the cursor ray at its reach, so moving the mouse moves the hand
