@@ -165,6 +165,10 @@ constexpr std::pair<std::string_view, std::string_view> kShippedFiles[] = {
     {"portalSequenceStartDelay", "puzzle/values.json"},
     {"timeToShowHelp", "puzzle/values.json"},
     {"ObjectSceneSettings", "settings/ObjectSceneSettings.json"},
+    {"SlotSettings", "menu/SlotSettings.json"},
+    {"MenuSkyColor", "menu/MenuSkyColor.json"},
+    {"startMenuScene", "menu/events.json"},
+    {"currentPack", "puzzle/values.json"},
 };
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {

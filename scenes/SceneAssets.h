@@ -9,8 +9,10 @@
 #include "core/SO_Input.h"
 #include "engine/assets/AssetDatabase.h"
 #include "menu/SO_AllPacksAvailable.h"
+#include "menu/SO_MenuSkyColor.h"
 #include "menu/SO_ObjectSceneSettings.h"
 #include "menu/SO_SceneStarter.h"
+#include "menu/SO_SlotSettings.h"
 #include "menu/SO_TutorialSettings.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "mesh_scene/SO_VertexAnimationSettings.h"
@@ -62,6 +64,10 @@ inline constexpr SceneAssetOf<FloatVariable> PortalSequenceStartDelay{{"portalSe
 inline constexpr SceneAssetOf<FloatVariable> TimeToShowHelp{{"timeToShowHelp", "FloatVariable"}};
 inline constexpr SceneAssetOf<Vorn::Menu::SO_ObjectSceneSettings> ObjectSceneSettings{
     {"ObjectSceneSettings", "SO_ObjectSceneSettings"}};
+inline constexpr SceneAssetOf<Vorn::Menu::SO_SlotSettings> SlotSettings{{"SlotSettings", "SO_SlotSettings"}};
+inline constexpr SceneAssetOf<Vorn::Menu::SO_MenuSkyColor> MenuSkyColor{{"MenuSkyColor", "SO_MenuSkyColor"}};
+inline constexpr SceneAssetOf<GameEvent> StartMenuScene{{"startMenuScene", "GameEvent"}};
+inline constexpr SceneAssetOf<IntVariable> CurrentPack{{"currentPack", "IntVariable"}};
 } // namespace asset
 
 // Every entry of `asset`, in the order above.
@@ -94,6 +100,10 @@ inline std::span<const SceneAsset> SceneAssets() {
         asset::PortalSequenceStartDelay,
         asset::TimeToShowHelp,
         asset::ObjectSceneSettings,
+        asset::SlotSettings,
+        asset::MenuSkyColor,
+        asset::StartMenuScene,
+        asset::CurrentPack,
     };
     return list;
 }

@@ -10,6 +10,7 @@
 #include "menu/MenuAssets.h"
 #include "mesh_scene/MeshSceneAssets.h"
 #include "scenes/MainScene.h"
+#include "scenes/MenuScene.h"
 #include "scenes/SceneAssets.h"
 #include "sound/SoundAssets.h"
 
@@ -41,6 +42,7 @@ void RegisterAssetTypes(eng::AssetDatabase& assets) {
 void RegisterScenes(eng::World& world, eng::AssetDatabase& assets, const PlayerView& view) {
     world.RegisterScene("Load", [&assets](eng::Scene& s) { BuildLoad(s, assets); });
     world.RegisterScene("Main", [&assets, view](eng::Scene& s) { BuildMainScene(s, assets, view); });
+    world.RegisterScene("MainMenu", [&assets, view](eng::Scene& s) { BuildMenuScene(s, assets, view); });
 }
 
 } // namespace scenes
