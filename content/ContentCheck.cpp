@@ -174,6 +174,15 @@ constexpr std::pair<std::string_view, std::string_view> kShippedFiles[] = {
     {"MenuSkyColor", "menu/MenuSkyColor.json"},
     {"startMenuScene", "menu/events.json"},
     {"currentPack", "puzzle/values.json"},
+    {"text_returnToMenu", "menu/PanelTexts.json"},
+    {"text_music", "menu/PanelTexts.json"},
+    {"text_help", "menu/PanelTexts.json"},
+    {"text_tutorial", "menu/PanelTexts.json"},
+    {"text_credits", "menu/PanelTexts.json"},
+    {"text_more", "menu/PanelTexts.json"},
+    {"text_clearData", "menu/PanelTexts.json"},
+    {"text_exit", "menu/PanelTexts.json"},
+    {"text_confirmHint", "menu/PanelTexts.json"},
 };
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {

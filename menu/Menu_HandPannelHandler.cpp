@@ -53,8 +53,10 @@ void Menu_HandPannelHandler::HandleInput() {
         _inputMenu_ = false;
     } else if (!_inputMenu_) {
         _inputMenu_ = true;
-        if (IsOpen()) ClosePanel();
-        else OpenPanel();
+        if (IsOpen())
+            ClosePanel();
+        else
+            OpenPanel();
     }
     if (!IsOpen()) return;
     if (!_input->TriggerR) {
@@ -161,8 +163,10 @@ void Menu_HandPannelHandler::ClosePanel() {
 }
 
 void Menu_HandPannelHandler::PanelEnabler(bool value) {
-    if (value) OpenPanel();
-    else ClosePanel();
+    if (value)
+        OpenPanel();
+    else
+        ClosePanel();
 }
 
 void Menu_HandPannelHandler::OnCloseAnimationComplete() {

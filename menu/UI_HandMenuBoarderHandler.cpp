@@ -21,7 +21,8 @@ void UI_HandMenuBoarderHandler::UpdateLine() { UpdateLineWidth(); }
 void UI_HandMenuBoarderHandler::UpdateLineWidth() {
     eng::LineRenderer* line = _lineRend.get();
     if (!line) return;
-    const float width = (_lineWidth ? _lineWidth->RuntimeValue : 0.01f) * (_playerScale ? _playerScale->RuntimeValue : 1);
+    const float width =
+        (_lineWidth ? _lineWidth->RuntimeValue : 0.01f) * (_playerScale ? _playerScale->RuntimeValue : 1);
     line->startWidth = line->endWidth = width;
 }
 

@@ -299,8 +299,12 @@ void Mesh_ControllerConnectionHandler::OnTriggerLeave(eng::Collider& other) {
         _outVertex.Reset();
     }
     // The touched vertex is left while others are still in reach: the
-    // nearest of them is touched now, as if the hand had just come to it.
-    if (!_vertexInCollider && !m_inReachOnly.empty()) {
+    // nearest of them is touched now, as if the hand had just come to it;
+    // but not while a line is being drawn, or merely leaving that one would
+    // then count as passing through it and draw a line to it (which one is
+    // left first depends on the order the volumes are reported in).
+    const bool drawing = _input && _input->GetTrigger(_hand) && _inVertex;
+    if (!_vertexInCollider && !m_inReachOnly.empty() && !drawing) {
         TouchNearestInReach();
         if (_vertexInCollider) return;
     }

@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include "scenes/HandPanel.h"
 #include "scenes/MainSceneParts.h"
 
 #include "analytics/SO_AllData.h"
@@ -368,6 +369,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerV
     BuildSounds(scene, parts);
     BindEvents(scene, a, model);
     BindSaveHandler(scene, a);
+    BuildHandPanel(scene, assets, {rig.head, left.anchor, right.anchor, inputReader});
 }
 
 } // namespace scenes

@@ -1,5 +1,7 @@
 #include "scenes/MenuScene.h"
 
+#include "scenes/HandPanel.h"
+
 #include "blackboard/CallOn.h"
 #include "blackboard/GameEventListener.h"
 #include "core/Core_InputGetter.h"
@@ -313,9 +315,17 @@ void BuildMenuScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerV
         i._sceneStarter = starter;
         i._playerScale = Find(assets, asset::PlayerScale);
     });
-    starters.Add<Menu_ObjectSceneStarter>([&](Menu_ObjectSceneStarter& s) { s._sceneStarter = starter; });
+    auto& objectSceneStarter =
+        starters.Add<Menu_ObjectSceneStarter>([&](Menu_ObjectSceneStarter& s) { s._sceneStarter = starter; });
 
     BuildRig(scene, view, input);
+    if (eng::GameObject* origin = scene.FindRoot("XR Origin")) {
+        eng::GameObject* head = origin->FindChild("Main Camera");
+        eng::GameObject* left = origin->FindChild("LeftHand Controller");
+        eng::GameObject* right = origin->FindChild("RightHand Controller");
+        if (head && left && right)
+            BuildHandPanel(scene, assets, {*head, *left, *right, inputReader, &objectSceneStarter, true});
+    }
 
     MenuContext m{assets, starter, slotSettings, Find(assets, asset::UiSounds), inputReader, {}};
     m.look.bubble = Tinted("Slot bubble", {0.8f, 0.9f, 1, 1}, 0.22f);

@@ -10,6 +10,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioMixer.h"
 #include "menu/SO_AllPacksAvailable.h"
+#include "menu/SO_LocalizedText.h"
 #include "menu/SO_MenuSkyColor.h"
 #include "menu/SO_ObjectSceneSettings.h"
 #include "menu/SO_SceneStarter.h"
@@ -76,6 +77,15 @@ inline constexpr SceneAssetOf<Vorn::Menu::SO_SlotSettings> SlotSettings{{"SlotSe
 inline constexpr SceneAssetOf<Vorn::Menu::SO_MenuSkyColor> MenuSkyColor{{"MenuSkyColor", "SO_MenuSkyColor"}};
 inline constexpr SceneAssetOf<GameEvent> StartMenuScene{{"startMenuScene", "GameEvent"}};
 inline constexpr SceneAssetOf<IntVariable> CurrentPack{{"currentPack", "IntVariable"}};
+inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextReturnToMenu{{"text_returnToMenu", "SO_LocalizedText"}};
+inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextMusic{{"text_music", "SO_LocalizedText"}};
+inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextHelp{{"text_help", "SO_LocalizedText"}};
+inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextTutorial{{"text_tutorial", "SO_LocalizedText"}};
+inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextCredits{{"text_credits", "SO_LocalizedText"}};
+inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextMore{{"text_more", "SO_LocalizedText"}};
+inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextClearData{{"text_clearData", "SO_LocalizedText"}};
+inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextExit{{"text_exit", "SO_LocalizedText"}};
+inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextConfirmHint{{"text_confirmHint", "SO_LocalizedText"}};
 } // namespace asset
 
 // Every entry of `asset`, in the order above.
@@ -117,6 +127,15 @@ inline std::span<const SceneAsset> SceneAssets() {
         asset::MenuSkyColor,
         asset::StartMenuScene,
         asset::CurrentPack,
+        asset::TextReturnToMenu,
+        asset::TextMusic,
+        asset::TextHelp,
+        asset::TextTutorial,
+        asset::TextCredits,
+        asset::TextMore,
+        asset::TextClearData,
+        asset::TextExit,
+        asset::TextConfirmHint,
     };
     return list;
 }
