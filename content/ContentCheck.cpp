@@ -183,6 +183,7 @@ constexpr std::pair<std::string_view, std::string_view> kShippedFiles[] = {
     {"text_clearData", "menu/PanelTexts.json"},
     {"text_exit", "menu/PanelTexts.json"},
     {"text_confirmHint", "menu/PanelTexts.json"},
+    {"Credits", "menu/Credits.json"},
 };
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {

@@ -28,5 +28,6 @@ InterfaceRig BuildInterfaceRig(eng::Scene& scene, const PlayerView& view, bool w
 inline constexpr float kInterfaceDistance = 2.5f;
 
 void BuildLoadScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerView& view = {});
+void BuildCreditsScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerView& view = {});
 
 } // namespace scenes

@@ -10,6 +10,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioMixer.h"
 #include "menu/SO_AllPacksAvailable.h"
+#include "menu/SO_Credits.h"
 #include "menu/SO_LocalizedText.h"
 #include "menu/SO_MenuSkyColor.h"
 #include "menu/SO_ObjectSceneSettings.h"
@@ -86,6 +87,7 @@ inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextMore{{"text_more",
 inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextClearData{{"text_clearData", "SO_LocalizedText"}};
 inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextExit{{"text_exit", "SO_LocalizedText"}};
 inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextConfirmHint{{"text_confirmHint", "SO_LocalizedText"}};
+inline constexpr SceneAssetOf<Vorn::UI::SO_Credits> Credits{{"Credits", "SO_Credits"}};
 } // namespace asset
 
 // Every entry of `asset`, in the order above.
@@ -136,6 +138,7 @@ inline std::span<const SceneAsset> SceneAssets() {
         asset::TextClearData,
         asset::TextExit,
         asset::TextConfirmHint,
+        asset::Credits,
     };
     return list;
 }

@@ -35,6 +35,7 @@ void RegisterAssetTypes(eng::AssetDatabase& assets) {
 
 void RegisterScenes(eng::World& world, eng::AssetDatabase& assets, const PlayerView& view) {
     world.RegisterScene("Load", [&assets, view](eng::Scene& s) { BuildLoadScene(s, assets, view); });
+    world.RegisterScene("Credits", [&assets, view](eng::Scene& s) { BuildCreditsScene(s, assets, view); });
     world.RegisterScene("Main", [&assets, view](eng::Scene& s) { BuildMainScene(s, assets, view); });
     world.RegisterScene("MainMenu", [&assets, view](eng::Scene& s) { BuildMenuScene(s, assets, view); });
 }
