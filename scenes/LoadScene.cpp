@@ -14,6 +14,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TrackedPoseDriver.h"
 #include "engine/xr/DesktopXrBackend.h"
+#include "menu/MenuSky.h"
+#include "menu/SO_MenuSkyColor.h"
+#include "menu/SO_ObjectSceneSettings.h"
 #include "menu/UI_LoadingScreenImageLogic.h"
 #include "scenes/InterfaceScenes.h"
 #include "scenes/SceneAssets.h"
@@ -45,7 +48,22 @@ void BuildLoadScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerV
 
     const glm::vec4 black{0, 0, 0, 1};
     eng::MaterialPtr sky = eng::MakeSkyMaterial(black, black, black, "Load sky");
-    eng::AddCarriedOnSky(scene, sky);
+    eng::SkyMaterial& skyObject = eng::AddCarriedOnSky(scene, sky);
+    // From black to the menu's colours while the splash fades in, so the
+    // menu opens on its own sky.
+    if (const Vorn::Menu::SO_MenuSkyColor* menuSky = Find(assets, asset::MenuSkyColor)) {
+        const Vorn::Menu::SO_ObjectSceneSettings* settings = Find(assets, asset::ObjectSceneSettings);
+        skyObject.Owner().Add<Vorn::Menu::Menu_LoadSceneSkyHandler>([&](Vorn::Menu::Menu_LoadSceneSkyHandler& h) {
+            h._howToChangeSky = Vorn::Menu::FunctionInvokingType::WaitForTimer;
+            h._timeToChangeSky = 0.5f;
+            h._skyChangeDuration = 1.0f;
+            h._topColor = menuSky->SkyColorTop;
+            h._middleColor =
+                Vorn::Menu::MenuMiddleSkyColor(menuSky->SkyColorTop, settings ? settings->MidSkyBrightness : 0.3f);
+            h._bottomColor = menuSky->SkyColorBottom;
+            h._skyMaterial = sky;
+        });
+    }
 
     eng::GameObject& splash = scene.CreateObject("Splash");
     // The image and the texts lie in the object's XY plane, read from the

@@ -1,5 +1,6 @@
 // The start-up path on the real "Load" scene and authored assets, with a
 // stand-in "MainMenu": the splash, the menu loaded on top, "Load" gone.
+#include "core/Core_SaveData.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/render/WorldImage.h"
 #include "engine/storage/KeyValueStore.h"
@@ -22,13 +23,14 @@ struct LaunchScene {
     testing_support::TestWorld t;
     std::vector<std::string> loaded; // "name/mode" as each scene comes
 
-    LaunchScene() {
+    explicit LaunchScene(bool standInMenu = true) {
         eng::SetPersistentStore(&store);
         scenes::RegisterAssetTypes(assets);
         assets.LoadDirectory(testing_support::AssetDirectory());
         scenes::RegisterScenes(t.world, assets);
         // Stand-in menu: whatever registered "MainMenu" is replaced by an empty one.
-        t.world.RegisterScene("MainMenu", [](eng::Scene& s) { s.CreateObject("menu"); });
+        if (standInMenu) t.world.RegisterScene("MainMenu", [](eng::Scene& s) { s.CreateObject("menu"); });
+        t.world.RegisterScene("Tutorial", [](eng::Scene& s) { s.CreateObject("tutorial stand-in"); });
         t.world.SubscribeSceneLoaded([this](eng::Scene& s, eng::LoadMode mode) {
             loaded.push_back(s.Name() + (mode == eng::LoadMode::Additive ? "/additive" : "/single"));
         });
@@ -78,6 +80,27 @@ TEST(LaunchPath, TheSplashWaitsHalfASecondFadesInThenTheMenuLoadsOnTopAndLoadGoe
     EXPECT_EQ(s.Scenes(), std::vector<std::string>{"MainMenu"});
     EXPECT_EQ(s.t.log.CountContaining(eng::LogLevel::Warning, "not loaded"), 0);
     EXPECT_EQ(s.t.log.ErrorCount(), 0);
+}
+
+TEST(LaunchPath, AnEmptyStoreGoesOnFromTheMenuToTheTutorialAndACompletedOneStaysInTheMenu) {
+    for (bool completed : {false, true}) {
+        LaunchScene s(false); // the real menu
+        if (completed) Vorn::Core::Core_SaveData::SetCompletedTutorial(true);
+        auto* starter = scenes::Find(s.assets, scenes::asset::SceneStarter);
+        starter->IsTutorial = false;
+        s.t.world.LoadScene("Load");
+        s.t.Seconds(2.5);
+        if (completed) {
+            EXPECT_EQ(s.loaded, (std::vector<std::string>{"Load/single", "MainMenu/additive"}));
+            EXPECT_EQ(s.Scenes(), std::vector<std::string>{"MainMenu"});
+            EXPECT_FALSE(starter->IsTutorial);
+        } else {
+            EXPECT_EQ(s.loaded, (std::vector<std::string>{"Load/single", "MainMenu/additive", "Tutorial/single"}));
+            EXPECT_EQ(s.Scenes(), std::vector<std::string>{"Tutorial"});
+            EXPECT_TRUE(starter->IsTutorial);
+        }
+        EXPECT_EQ(s.t.log.ErrorCount(), 0) << completed;
+    }
 }
 
 } // namespace
