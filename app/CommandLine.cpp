@@ -77,7 +77,8 @@ std::string CheckCombination(const Options& o) {
     if (o.autoplay && !o.headless) return "--autoplay needs --headless";
     if (o.autoplay && o.model.empty() && o.object.empty()) return "--autoplay needs --model FILE or --object NAME";
     if (o.sway && !o.autoplay) return "--sway needs --autoplay";
-    if (!o.moment.empty() && (o.screenshot.empty() || !o.autoplay))
+    if (o.moment == kPanelMoment && o.screenshot.empty()) return "--moment panel needs --screenshot FILE.png";
+    if (!o.moment.empty() && o.moment != kPanelMoment && (o.screenshot.empty() || !o.autoplay))
         return "--moment needs --screenshot FILE.png and --autoplay";
     if (o.chain > 0 && !o.autoplay) return "--chain needs --autoplay";
     if (o.chain > 0 && o.object.empty()) return "--chain needs --object NAME: the chain follows the list of objects";
@@ -116,7 +117,9 @@ std::string Usage() {
            "  --seconds S         seconds of fixed-step play before the screenshot (default 0)\n"
            "  --moment M          with --autoplay --screenshot: the picture at a moment after the\n"
            "                      completion: complete, fireworks, portal (a new object) or end\n"
-           "                      (an object solved before; the puzzle is solved twice if need be)\n"
+           "                      (an object solved before; the puzzle is solved twice if need be);\n"
+           "                      panel (with --screenshot alone): the hand panel open, a button\n"
+           "                      pointed at, in the scene played\n"
            "  --fov DEG           vertical field of view of the desktop view and the pictures,\n"
            "                      30 to 110 degrees (default 65)\n"
            "  --language L        the texts in en, pt or es (default: the desktop's language,\n"
@@ -225,9 +228,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.screenshot)) return r;
         } else if (a == "--moment") {
             if (!value(o.moment)) return r;
-            if (std::find(std::begin(kScreenshotMoments), std::end(kScreenshotMoments), o.moment) ==
-                std::end(kScreenshotMoments)) {
-                r.error = "--moment needs one of complete, fireworks, portal, end; got '" + o.moment + "'";
+            if (o.moment != kPanelMoment && std::find(std::begin(kScreenshotMoments), std::end(kScreenshotMoments),
+                                                      o.moment) == std::end(kScreenshotMoments)) {
+                r.error = "--moment needs one of complete, fireworks, portal, end, panel; got '" + o.moment + "'";
                 return r;
             }
         } else if (a == "--width" || a == "--height") {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -46,6 +47,9 @@ struct Options {
 // the final colour, the fireworks, the portal (a new completion), the end
 // sequence (a repeat completion).
 inline constexpr const char* kScreenshotMoments[] = {"complete", "fireworks", "portal", "end"};
+// With --screenshot alone: the hand panel opened and a button pointed at,
+// after the --seconds of play.
+inline constexpr std::string_view kPanelMoment = "panel";
 
 // The range --fov accepts, in degrees.
 inline constexpr float kMinFieldOfView = 30.0f;

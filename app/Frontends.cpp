@@ -16,6 +16,7 @@
 #include "engine/xr/DesktopXrBackend.h"
 #include "engine/xr/ScriptedXrBackend.h"
 #include "engine/xr/XrInput.h"
+#include "menu/Menu_HandPannelHandler.h"
 #include "scenes/MainScene.h"
 
 #include <SDL.h>
@@ -325,11 +326,42 @@ int RunScreenshot(Game& game, const Options& options) {
 
     PlayToPicture(game, options);
     eng::World& world = game.World();
+    if (options.moment == kPanelMoment && !OpenHandPanelForPicture(world, "Music")) {
+        eng::Log::Error("No picture written to " + options.screenshot + ": the scene " + options.scene +
+                        " has no hand panel");
+        return 1;
+    }
     renderer.Render(world, options.width, options.height);
     if (!renderer.WritePng(options.screenshot)) return 1;
     std::printf("wrote %s (%d x %d) of scene %s after %d frames\n", options.screenshot.c_str(), options.width,
                 options.height, options.scene.c_str(), int(world.GetClock().FrameCount()));
     return 0;
+}
+
+bool OpenHandPanelForPicture(eng::World& world, const std::string& button) {
+    auto* scripted = dynamic_cast<eng::ScriptedXrBackend*>(&world.Input().Backend());
+    if (!scripted || !world.FindObjectOfType<Vorn::Menu::Menu_HandPannelHandler>()) return false;
+    auto step = [&](double seconds) {
+        for (int i = 0; i < std::max(1, int(std::lround(seconds / double(kFixedFrame)))); ++i) world.Step(kFixedFrame);
+    };
+    scripted->SetButton(eng::XrNode::LeftHand, eng::XrButton::Menu, true);
+    step(0.05);
+    scripted->SetButton(eng::XrNode::LeftHand, eng::XrButton::Menu, false);
+    step(0.4); // the panel bounces open
+    eng::GameObject* target = nullptr;
+    for (eng::Scene* scene : world.LoadedScenes())
+        if (eng::GameObject* panel = scene->FindRoot("Hand panel"))
+            for (const auto& child : panel->Children())
+                if (child->Name() == button) target = child.get();
+    if (target) {
+        eng::XrPose head;
+        scripted->TryGetPose(eng::XrNode::Head, head);
+        const glm::vec3 from = head.position + kRightHandRest;
+        scripted->SetPose(eng::XrNode::RightHand,
+                          {from, glm::quatLookAtLH(glm::normalize(target->Position() - from), glm::vec3(0, 1, 0))});
+    }
+    step(1.0); // the button swells and its name fades in
+    return true;
 }
 
 void PlayToPicture(Game& game, const Options& options) {

@@ -4,6 +4,12 @@
 #include "app/CommandLine.h"
 #include "engine/render/gl/Renderer.h"
 
+#include <string>
+
+namespace eng {
+class World;
+}
+
 namespace app {
 
 class Game;
@@ -28,6 +34,11 @@ int RunAutoplay(Game& game, const Options& options);
 // Headless: every puzzle object complete, in its final colour, in a labelled
 // grid, written to `options.gallery` as a PNG.
 int RunGallery(Game& game, const Options& options);
+// Headless, scripted controllers: presses the menu button, lets the hand
+// panel open and points the right controller at its `button` (an object of
+// the panel named so), then plays a second. False when no hand panel is
+// loaded.
+bool OpenHandPanelForPicture(eng::World& world, const std::string& button);
 // Headless: the scripted player plays `options.seconds` (or to the end of the
 // puzzle), then the player's view is written to `options.screenshot`.
 int RunAutoplayScreenshot(Game& game, const Options& options);

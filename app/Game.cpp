@@ -194,7 +194,7 @@ int Main(const std::vector<std::string>& args) {
     if (!game.Init()) return 1;
     const int status = [&] {
         if (!o.gallery.empty()) return RunGallery(game, game.GetOptions());
-        if (!o.moment.empty()) return RunMomentPicture(game, game.GetOptions());
+        if (!o.moment.empty() && o.moment != kPanelMoment) return RunMomentPicture(game, game.GetOptions());
         if (!o.screenshot.empty() && o.autoplay) return RunAutoplayScreenshot(game, game.GetOptions());
         if (!o.screenshot.empty()) return RunScreenshot(game, game.GetOptions());
         if (o.autoplay) return RunAutoplay(game, game.GetOptions());

@@ -87,7 +87,7 @@ Menu_HandPannelHandler& BuildHandPanel(eng::Scene& scene, eng::AssetDatabase& as
     eng::AudioMixerGroup* musicGroup = Find(assets, asset::MusicGroup);
 
     eng::GameObject& target = links.head.AddChild("Hand panel target");
-    target.SetLocalPosition({-0.05f, -0.12f, 0.55f});
+    target.SetLocalPosition({-0.04f, -0.02f, 0.7f});
 
     eng::GameObject& panel = scene.CreateObject("Hand panel");
     Shape(panel, "background", eng::Sprite::RoundedSquare, {0.34f, 0.42f}, {0, -0.04f, 0.004f}, 0,
@@ -97,7 +97,7 @@ Menu_HandPannelHandler& BuildHandPanel(eng::Scene& scene, eng::AssetDatabase& as
     // The legend, under the buttons.
     eng::GameObject& legendObject = panel.AddChild("Legend");
     legendObject.SetLocalPosition({0, -0.22f, -0.002f});
-    auto& legendText = legendObject.Add<eng::TextMesh>([](eng::TextMesh& t) { t.characterSize = 0.016f; });
+    auto& legendText = legendObject.Add<eng::TextMesh>([](eng::TextMesh& t) { t.characterSize = 0.014f; });
     auto& legend =
         legendObject.Add<UI_MenuLegendHandler>([&](UI_MenuLegendHandler& l) { l._textObject = &legendText; });
 

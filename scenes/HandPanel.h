@@ -9,7 +9,7 @@
 // The tutorial and credits buttons need the menu's delayed scene starter
 // and are left out where there is none (the puzzle scene).
 //
-// Where the panel stands: `_panelTarget` is a point 0.55 m in front of the
+// Where the panel stands: `_panelTarget` is a point 0.7 m in front of the
 // head, a little low and to the left; the panel is put there as it opens
 // and then stays still in the world (it does not follow the hand), so the
 // buttons keep still under the ray.
