@@ -12,6 +12,7 @@
 #include "mesh_scene/MeshSceneAssets.h"
 #include "scenes/InterfaceScenes.h"
 #include "scenes/MainScene.h"
+#include "scenes/MenuScene.h"
 #include "scenes/SceneAssets.h"
 #include "sound/SoundAssets.h"
 
@@ -35,6 +36,7 @@ void RegisterAssetTypes(eng::AssetDatabase& assets) {
 void RegisterScenes(eng::World& world, eng::AssetDatabase& assets, const PlayerView& view) {
     world.RegisterScene("Load", [&assets, view](eng::Scene& s) { BuildLoadScene(s, assets, view); });
     world.RegisterScene("Main", [&assets, view](eng::Scene& s) { BuildMainScene(s, assets, view); });
+    world.RegisterScene("MainMenu", [&assets, view](eng::Scene& s) { BuildMenuScene(s, assets, view); });
 }
 
 } // namespace scenes
