@@ -10,8 +10,10 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioMixer.h"
 #include "menu/SO_AllPacksAvailable.h"
+#include "menu/SO_MenuSkyColor.h"
 #include "menu/SO_ObjectSceneSettings.h"
 #include "menu/SO_SceneStarter.h"
+#include "menu/SO_SlotSettings.h"
 #include "menu/SO_TutorialSettings.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "mesh_scene/SO_VertexAnimationSettings.h"
@@ -70,6 +72,10 @@ inline constexpr SceneAssetOf<eng::AudioMixerGroup> FireworksGroup{{"FireworksGr
 inline constexpr SceneAssetOf<eng::AudioMixerGroup> DefaultGroup{{"DefaultGroup", "AudioMixerGroup"}};
 inline constexpr SceneAssetOf<Vorn::Sound::SO_SceneObjectSounds> SceneObjectSounds{
     {"SceneObjectSounds", "SO_SceneObjectSounds"}};
+inline constexpr SceneAssetOf<Vorn::Menu::SO_SlotSettings> SlotSettings{{"SlotSettings", "SO_SlotSettings"}};
+inline constexpr SceneAssetOf<Vorn::Menu::SO_MenuSkyColor> MenuSkyColor{{"MenuSkyColor", "SO_MenuSkyColor"}};
+inline constexpr SceneAssetOf<GameEvent> StartMenuScene{{"startMenuScene", "GameEvent"}};
+inline constexpr SceneAssetOf<IntVariable> CurrentPack{{"currentPack", "IntVariable"}};
 } // namespace asset
 
 // Every entry of `asset`, in the order above.
@@ -107,6 +113,10 @@ inline std::span<const SceneAsset> SceneAssets() {
         asset::FireworksGroup,
         asset::DefaultGroup,
         asset::SceneObjectSounds,
+        asset::SlotSettings,
+        asset::MenuSkyColor,
+        asset::StartMenuScene,
+        asset::CurrentPack,
     };
     return list;
 }
