@@ -1,5 +1,6 @@
 // The puzzle's chord music and stingers, in the real "Main" scene heard on
 // the loopback device, and the chord player's stage, fade and pick rules.
+#include "blackboard/GameEvent.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/World.h"
@@ -75,6 +76,28 @@ TEST(PuzzleMusic, ATutorialRunHasNoChordsButItsStartStinger) {
         s.t.Frame();
     }
     EXPECT_TRUE(stinger);
+}
+
+TEST(PuzzleMusic, TheStingersMarkTheStartTheHalfWayPointAndTheCompletion) {
+    SoundScene s;
+    s.Play();
+    auto* sounds = scenes::Find(s.assets, scenes::asset::UiSounds);
+    ASSERT_NE(sounds, nullptr);
+    eng::AudioSource* stinger = nullptr;
+    for (auto* source : s.t.world.FindObjectsOfType<eng::AudioSource>())
+        if (source->IsPlaying() && source->clip == sounds->StartScene.Clip) stinger = source;
+    ASSERT_NE(stinger, nullptr) << "the start stinger plays as the scene starts";
+    const std::pair<const scenes::SceneAssetOf<GameEvent>&, eng::AudioClip*> marks[] = {
+        {scenes::asset::MidPointCompletion, sounds->MidPointMusic.Clip},
+        {scenes::asset::CompletePuzzle, sounds->CompletionMusic.Clip},
+    };
+    for (const auto& [event, clip] : marks) {
+        s.t.Seconds(1);
+        scenes::Find(s.assets, event)->Raise();
+        EXPECT_TRUE(stinger->IsPlaying());
+        EXPECT_EQ(stinger->clip, clip) << event.name;
+        EXPECT_EQ(stinger->spatialBlend, 0.0f) << event.name;
+    }
 }
 
 // The chord player alone on a test scene, with clips of its own.
