@@ -2,6 +2,7 @@
 
 #include "core/Core_SaveData.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/base/Log.h"
 #include "sound/MusicOptions.h"
 
 namespace Vorn::Sound {
@@ -11,7 +12,8 @@ void Sound_GetInitialMusicVolume::OnStart() {
     if (!mixer) return;
     float level = 0.0f;
     if (!mixer->GetFloat(MusicOptions::kMusicParameter, level)) {
-        mixer->SetFloat(MusicOptions::kMusicParameter, 0.0f); // logs the missing parameter
+        eng::Log::Error("Sound_GetInitialMusicVolume: the mixer '" + mixer->Name() + "' has no exposed parameter '" +
+                        MusicOptions::kMusicParameter + "'");
         return;
     }
     if (level > MusicOptions::kMutedLevel) MusicOptions::InitialVolume = level;

@@ -5,8 +5,8 @@
 // keeps the level the player unmutes to), takes IsMuted from the saved
 // "Muted", and sets "Music" to -80 when muted, else to InitialVolume.
 //
-// _mixerGroup is a group of the game's mixer; without it, or with a mixer
-// that does not expose "Music", nothing changes (the mixer logs the latter).
+// _mixerGroup is a group of the game's mixer; without it nothing changes,
+// and a mixer that does not expose "Music" is an error in the log.
 #include "engine/scene/Component.h"
 
 namespace eng {
