@@ -307,7 +307,9 @@ TEST(Menu, PointingSwellsASlotAndSpinsItsModelAndPointingAwayRestoresBoth) {
         int slot;
         float rest, swollen;
         bool spins;
-    } cases[] = {{0, 0.43704f, 0.48704f, true}, {1, 0.43704f, 0.48704f, true}, {4, 0.2f, 0.21f, false}};
+        float click; // the selection's pulse on the pointing hand
+    } cases[] = {
+        {0, 0.43704f, 0.48704f, true, 0.6f}, {1, 0.43704f, 0.48704f, true, 0.6f}, {4, 0.2f, 0.21f, false, 0.3f}};
     MenuScene m;
     Core_SaveData::SetCurrentPuzzle(kStarter, 1); // slot 0 complete, 1 next, 4 locked
     m.Open();
@@ -317,9 +319,13 @@ TEST(Menu, PointingSwellsASlotAndSpinsItsModelAndPointingAwayRestoresBoth) {
         auto* spinner = slot._animation->rotator.get();
         EXPECT_EQ(spinner != nullptr, c.spins) << c.slot;
         const float resting = spinner ? spinner->_normalRotationSpeed : 0.0f;
+        m.t.xr->ClearImpulses();
         m.PointAt(slot.Owner());
         m.t.Seconds(0.2);
         EXPECT_NEAR(Scale(slot), c.swollen, 1e-4f) << c.slot;
+        ASSERT_EQ(m.t.xr->Impulses().size(), 1u) << c.slot << ": one click however long the ray rests";
+        EXPECT_FLOAT_EQ(m.t.xr->Impulses()[0].amplitude, c.click);
+        EXPECT_EQ(m.t.xr->Impulses()[0].node, eng::XrNode::RightHand);
         if (spinner) {
             EXPECT_FLOAT_EQ(spinner->_rotationSpeed, 30.0f);
         }
