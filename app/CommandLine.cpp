@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "engine/base/Language.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -123,7 +125,9 @@ std::string Usage() {
            "                      completion: complete, fireworks, portal (a new object) or end\n"
            "                      (an object solved before; the puzzle is solved twice if need be)\n"
            "  --fov DEG           vertical field of view of the desktop view and the pictures,\n"
-           "                      30 to 110 degrees (default 65)\n";
+           "                      30 to 110 degrees (default 65)\n"
+           "  --language L        the texts in en, pt or es (default: the desktop's language,\n"
+           "                      from LC_ALL, LC_MESSAGES or LANG; English for any other)\n";
 }
 
 std::string ResolveObjectName(const std::string& given, const std::vector<std::string>& known, std::string& error) {
@@ -259,6 +263,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.seconds = std::strtod(v.c_str(), &end);
             if (v.empty() || *end != '\0' || !(o.seconds >= 0) || o.seconds > 3600) {
                 r.error = "--seconds needs a time from 0 to 3600, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--language") {
+            if (!value(o.language)) return r;
+            if (!eng::ParseLanguage(o.language)) {
+                r.error = "--language needs en, pt or es, got '" + o.language + "'";
                 return r;
             }
         } else if (a == "--fov") {

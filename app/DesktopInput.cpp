@@ -119,7 +119,9 @@ void DesktopInput::HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Keys released while away would otherwise stay held.
             ReleaseAll();
+            m_focusChange = false;
         }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m_focusChange = true;
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

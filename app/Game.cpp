@@ -4,11 +4,11 @@
 #include "app/SessionPlayer.h"
 #include "content/ContentCheck.h"
 #include "engine/assets/AssetRoot.h"
+#include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/mesh/ModelLoader.h"
 #include "engine/mesh/Weld.h"
 #include "engine/xr/ScriptedXrBackend.h"
-#include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
 #include "mesh_scene/Mesh_ModelFraming.h"
@@ -41,6 +41,7 @@ Game::~Game() {
 
 bool Game::Init() {
     m_world.GetRandom().Seed(m_options.seed);
+    eng::ForceLanguage(m_options.language.empty() ? std::nullopt : eng::ParseLanguage(m_options.language));
     if (m_options.headless) {
         m_world.GetClock().SetFixedFrameTime(kHeadlessFrameTime);
         m_world.GetClock().SetPhysicsStepTime(kHeadlessFrameTime);
@@ -88,17 +89,9 @@ bool Game::Init() {
 }
 
 bool Game::ChoosePuzzle() {
-    // Until the menu exists, a plain start plays the first object of the
-    // first pack, so that the game opens on a puzzle; a picture taken with
-    // no scene named shows what that window shows.
-    const bool showsPlayer = !m_options.headless || !m_options.screenshot.empty();
-    if (m_options.model.empty() && m_options.object.empty() && !m_options.sceneGiven && showsPlayer) {
-        for (const auto* pack : Vorn::Menu::PacksInMenuOrder(m_assets))
-            if (!pack->SceneObjects.empty() && pack->SceneObjects.front()) {
-                m_options.object = pack->SceneObjects.front()->Name();
-                break;
-            }
-    }
+    // A plain start begins at the loading screen (the scene option's
+    // default, "Load"), which goes on to the menu; only a model or an object
+    // named on the command line starts on a puzzle.
     if (m_options.model.empty() && m_options.object.empty()) return true;
     using Vorn::Menu::SO_SceneObject;
     using Vorn::Menu::SO_SceneStarter;

@@ -38,6 +38,8 @@ TEST(CommandLine, EachArgumentListGivesItsStatusAndMessageAndRefusalsTouchNothin
         {{"--scene", "--headless"}, 2, "missing value for --scene"},
         {{"--width", "8"}, 2, "--width needs a size from 16 to 8192 pixels"},
         {{"--seconds", "-2"}, 2, "--seconds needs a time from 0 to 3600"},
+        {{"--language", "de"}, 2, "--language needs en, pt or es, got 'de'"},
+        {{"--headless", "--frames", "1", "--language", "PT"}, 0, "ran 1 frames of scene Load"},
         {{"--headless", "--model", ""}, 2, "empty value for --model"},
         {{"--headless", "--object", ""}, 2, "empty value for --object"},
         {{"--headless", "--data-dir", ""}, 2, "empty value for --data-dir"},

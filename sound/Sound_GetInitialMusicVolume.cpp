@@ -1,0 +1,23 @@
+#include "sound/Sound_GetInitialMusicVolume.h"
+
+#include "core/Core_SaveData.h"
+#include "engine/audio/AudioMixer.h"
+#include "sound/MusicOptions.h"
+
+namespace Vorn::Sound {
+
+void Sound_GetInitialMusicVolume::OnStart() {
+    eng::AudioMixer* mixer = _mixerGroup ? _mixerGroup->mixer : nullptr;
+    if (!mixer) return;
+    float level = 0.0f;
+    if (!mixer->GetFloat(MusicOptions::kMusicParameter, level)) {
+        mixer->SetFloat(MusicOptions::kMusicParameter, 0.0f); // logs the missing parameter
+        return;
+    }
+    if (level > MusicOptions::kMutedLevel) MusicOptions::InitialVolume = level;
+    MusicOptions::IsMuted = Core::Core_SaveData::GetIsMuted();
+    mixer->SetFloat(MusicOptions::kMusicParameter,
+                    MusicOptions::IsMuted ? MusicOptions::kMutedLevel : MusicOptions::InitialVolume);
+}
+
+} // namespace Vorn::Sound
