@@ -292,9 +292,13 @@ TEST(Menu, ANewPackLoadedKeepsEveryPackRenumbersAndKeepsTheShownIndexInRange) {
     EXPECT_EQ(m.t.log.ErrorCount(), 0);
 }
 
-TEST(Menu, AFirstRunGoesStraightToTheTutorial) {
+TEST(Menu, EnteringTheMenuResetsThePlayersScaleAndTheChoiceAndAFirstRunGoesStraightToTheTutorial) {
     MenuScene m(false);
+    auto* playerScale = scenes::Find(m.assets, scenes::asset::PlayerScale);
+    playerScale->RuntimeValue = 3;                                                   // left zoomed by the last puzzle
+    m.starter->SceneObject = m.assets.FindAll<Vorn::Menu::SO_SceneObject>().front(); // the last choice
     m.Open();
+    EXPECT_FLOAT_EQ(playerScale->RuntimeValue, 1.0f);
     EXPECT_TRUE(m.starter->IsTutorial);
     // No tutorial scene is registered yet: its load is reported and the menu stays.
     EXPECT_EQ(m.t.log.Count(eng::LogLevel::Error, "Scene not found: Tutorial"), 1);
