@@ -39,6 +39,27 @@ TEST(MenuSky, TheResetterEasesOutToTheMenuColoursAndItsMiddleIsTheTopTowardsWhit
     ExpectNear(sky->GetColor("_ColorB"), kRed, 1e-6f, "bottom");
 }
 
+TEST(MenuSky, TheChangerMovesEachBandFromWhereItIsAndEndsOnTheMenuColours) {
+    TestWorld t(0.01f);
+    Vorn::Menu::SO_ObjectSceneSettings settings;
+    Vorn::Menu::SO_MenuSkyColor menu;
+    menu.SkyColorTop = kBlue;
+    menu.SkyColorBottom = kRed;
+    auto sky = eng::MakeSkyMaterial(kWhite, kWhite, kWhite);
+    t.NewScene().CreateObject("sky").Add<Vorn::Menu::Menu_SkyChanger>([&](auto& c) {
+        c._sceneSettings = &settings;
+        c._menuSkyColor = &menu;
+        c._skyMaterial = sky;
+    });
+    t.Seconds(1.5);
+    // Each frame starts from the band's present colour: past the linear half way by now.
+    EXPECT_LT(sky->GetColor("_ColorT").r, 0.4f);
+    t.Seconds(1.6);
+    ExpectNear(sky->GetColor("_ColorT"), kBlue, 1e-6f, "top");
+    ExpectNear(sky->GetColor("_ColorM"), {0.3f, 0.3f, 1, 1}, 1e-6f, "middle");
+    ExpectNear(sky->GetColor("_ColorB"), kRed, 1e-6f, "bottom");
+}
+
 TEST(MenuSky, TheLoadingSkyIsBlackUntilItsModeStartsItsFadeThenEndsOnItsColours) {
     struct Case {
         FunctionInvokingType mode;

@@ -7,8 +7,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Tween.h"
 #include "menu/Menu_ArrowAnimator.h"
+#include "menu/Menu_NavigationAnimator.h"
 #include "menu/Menu_NavigationButtons.h"
 #include "menu/Menu_ObjectPacksHandler.h"
+#include "menu/Menu_RotateTransform.h"
 #include "menu/Menu_StartSceneAnimation.h"
 #include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
@@ -290,14 +292,71 @@ TEST(Menu, ANewPackLoadedKeepsEveryPackRenumbersAndKeepsTheShownIndexInRange) {
     EXPECT_EQ(m.t.log.ErrorCount(), 0);
 }
 
-TEST(Menu, AFirstRunGoesStraightToTheTutorial) {
+TEST(Menu, EnteringTheMenuResetsThePlayersScaleAndTheChoiceAndAFirstRunGoesStraightToTheTutorial) {
     MenuScene m(false);
+    auto* playerScale = scenes::Find(m.assets, scenes::asset::PlayerScale);
+    playerScale->RuntimeValue = 3;                                                   // left zoomed by the last puzzle
+    m.starter->SceneObject = m.assets.FindAll<Vorn::Menu::SO_SceneObject>().front(); // the last choice
     m.Open();
+    EXPECT_FLOAT_EQ(playerScale->RuntimeValue, 1.0f);
     EXPECT_TRUE(m.starter->IsTutorial);
     // No tutorial scene is registered yet: its load is reported and the menu stays.
     EXPECT_EQ(m.t.log.Count(eng::LogLevel::Error, "Scene not found: Tutorial"), 1);
     EXPECT_TRUE(m.Loaded("MainMenu"));
     EXPECT_EQ(m.starter->SceneObject, nullptr);
+}
+
+TEST(Menu, PointingSwellsASlotAndSpinsItsModelAndPointingAwayRestoresBoth) {
+    struct Case {
+        int slot;
+        float rest, swollen;
+        bool spins;
+        float click; // the selection's pulse on the pointing hand
+    } cases[] = {
+        {0, 0.43704f, 0.48704f, true, 0.6f}, {1, 0.43704f, 0.48704f, true, 0.6f}, {4, 0.2f, 0.21f, false, 0.3f}};
+    MenuScene m;
+    Core_SaveData::SetCurrentPuzzle(kStarter, 1); // slot 0 complete, 1 next, 4 locked
+    m.Open();
+    m.t.Seconds(2.5);
+    for (const Case& c : cases) {
+        Menu_ObjectSlot& slot = m.Slot(0, c.slot);
+        auto* spinner = slot._animation->rotator.get();
+        EXPECT_EQ(spinner != nullptr, c.spins) << c.slot;
+        const float resting = spinner ? spinner->_normalRotationSpeed : 0.0f;
+        m.t.xr->ClearImpulses();
+        m.PointAt(slot.Owner());
+        m.t.Seconds(0.2);
+        EXPECT_NEAR(Scale(slot), c.swollen, 1e-4f) << c.slot;
+        ASSERT_EQ(m.t.xr->Impulses().size(), 1u) << c.slot << ": one click however long the ray rests";
+        EXPECT_FLOAT_EQ(m.t.xr->Impulses()[0].amplitude, c.click);
+        EXPECT_EQ(m.t.xr->Impulses()[0].node, eng::XrNode::RightHand);
+        if (spinner) {
+            EXPECT_FLOAT_EQ(spinner->_rotationSpeed, 30.0f);
+        }
+        m.PointAway();
+        m.t.Seconds(0.2);
+        EXPECT_NEAR(Scale(slot), c.rest, 1e-4f) << c.slot;
+        if (spinner) {
+            EXPECT_FLOAT_EQ(spinner->_rotationSpeed, resting);
+        }
+    }
+}
+
+TEST(Menu, TwoPagesWithinThePauseShowOnlyTheLastPack) {
+    MenuScene m;
+    m.Open();
+    m.t.Seconds(2.5);
+    auto* animator = m.t.world.FindObjectOfType<Vorn::Menu::Menu_NavigationAnimator>();
+    ASSERT_NE(animator, nullptr);
+    animator->ChangePack(1, 0);
+    m.t.Seconds(0.1);
+    EXPECT_TRUE(m.Pack(0).Owner().ActiveSelf()); // the first change has not switched yet
+    animator->ChangePack(0, 1);
+    m.t.Seconds(0.25);
+    EXPECT_TRUE(m.Pack(0).Owner().ActiveSelf());
+    EXPECT_FALSE(m.Pack(1).Owner().ActiveSelf());
+    m.t.Seconds(2.1);
+    EXPECT_NEAR(m.Pack(0).SceneObjects[0]->LocalScale().x, 1.0f, 1e-4f); // grown back in
 }
 
 } // namespace
