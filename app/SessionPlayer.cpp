@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopPointing.h"
 #include "app/Game.h"
+#include "app/SessionPanelSteps.h"
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -234,6 +235,7 @@ int RunSession(Game& game, const Options& options) {
         return 1;
     }
     SessionPlayer player(game, *xr, *state, options.seed, stdout);
+    AddHandPanelSteps(player);
     return player.Run(options.scene, options.session);
 }
 

@@ -29,14 +29,23 @@ TEST(Session, AFreshPlayerPagesAndBackThenChoosesTheNextObjectFromTheMenuAndQuit
     EXPECT_EQ(presses[0], "press Arrow next");
     EXPECT_EQ(presses[1], "press Arrow previous");
     EXPECT_EQ(presses[2], "press slot object_gem"); // the Starter Pack's first: the next to solve
-    EXPECT_EQ(Lines(run.out, "scene MainMenu").size(), 1u) << run.out;
+    // Back to the menu through the hand panel after the first puzzle, muting
+    // and unmuting on the way; quit through it after the second.
+    EXPECT_EQ(Lines(run.out, "scene MainMenu").size(), 2u) << run.out;
+    const std::vector<std::string> afterFirst(presses.begin() + 3, presses.end());
+    EXPECT_EQ(afterFirst,
+              (std::vector<std::string>{"press menu button", "press Music", "press Music", "press Back to the menu",
+                                        "press slot object_tent", "press menu button", "press Quit"}))
+        << run.out;
+    EXPECT_EQ(Lines(run.out, "music "), (std::vector<std::string>{"music muted", "music on"}));
     const std::vector<std::string> puzzles = Lines(run.out, "puzzle ");
     ASSERT_EQ(puzzles.size(), 2u) << run.out;
     EXPECT_EQ(puzzles[0], "puzzle 1/2: object_gem new next=Main");
     EXPECT_NE(run.out.find("session: puzzles=2/2"), std::string::npos) << run.out;
     const auto store = eng::OpenPersistentStore(data);
     EXPECT_EQ(store->GetInt("Starter Pack", -1), 2);
-    EXPECT_EQ(store->GetInt("LastVisit_Starter Pack", -1), 0); // the menu showed the pack at 0
+    EXPECT_EQ(store->GetInt("Muted", -1), 0);
+    EXPECT_EQ(store->GetInt("LastVisit_Starter Pack", -1), 1); // the menu last showed the pack at 1
 }
 
 TEST(Session, AFinishedPackSendsThePlayerToThePackWithANextObject) {
