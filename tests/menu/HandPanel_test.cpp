@@ -139,6 +139,19 @@ TEST(HandPanel, OpensAndClosesOncePerPressAndHidesTheMenuRaysWhileOpen) {
     EXPECT_TRUE(s.Find("Hand panel")->ActiveSelf());
 }
 
+TEST(HandPanel, TheRayFollowsThePlayersScale) {
+    PanelScene s;
+    scenes::Find(s.assets, scenes::asset::PlayerScale)->RuntimeValue = 2;
+    s.MenuButton();
+    s.Rest(); // pointing at nothing: the free ray, twice as long
+    const eng::LineRenderer* ray = s.Panel()->Ray();
+    ASSERT_EQ(ray->positions.size(), 2u);
+    EXPECT_FLOAT_EQ(ray->startWidth, 0.03f);
+    EXPECT_FLOAT_EQ(ray->endWidth, 0.02f);
+    const eng::GameObject* right = s.Find("RightHand Controller");
+    EXPECT_NEAR(glm::distance(ray->positions[1], right->Position()), 4.0f, 1e-3f);
+}
+
 TEST(HandPanel, APressNeedsATriggerThatWentDownWhileOpenAndClosingForgetsTheButton) {
     PanelScene s;
     s.MenuButton();
