@@ -371,15 +371,9 @@ TEST(DesktopInputKeys, APressShorterThanAFrameHoldsItsButtonForOneFrame) {
 }
 
 TEST(DesktopInputKeys, TheTablePromisesNothingThatIsNotThereYet) {
-    // The menu comes later: its row says so, and every row that does not is
-    // one the puzzle, the locomotion or the headset emulation answers.
-    for (const app::DesktopBinding& b : app::DesktopInput::Bindings()) {
-        const std::string action = b.action;
-        for (const char* later : {"menu"})
-            if (action.find(later) != std::string::npos) {
-                EXPECT_NE(action.find("(later)"), std::string::npos) << b.keys;
-            }
-    }
+    // The menu and the hand panel are there now: no row is left for later.
+    for (const app::DesktopBinding& b : app::DesktopInput::Bindings())
+        EXPECT_EQ(std::string(b.action).find("(later)"), std::string::npos) << b.keys;
 }
 
 TEST(DesktopInputKeys, TheReadmeTableIsTheHelpOverlaysList) {
