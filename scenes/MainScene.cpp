@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include "core/Core_FocusAwearness.h"
 #include "scenes/HandPanel.h"
 #include "scenes/MainSceneParts.h"
 
@@ -370,6 +371,12 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerV
     BindEvents(scene, a, model);
     BindSaveHandler(scene, a);
     BuildHandPanel(scene, assets, {rig.head, left.anchor, right.anchor, inputReader});
+    // While the headset's system has the input focus the puzzle is hidden
+    // (once its vertices have all begun to pop in).
+    scene.CreateObject("Focus awareness").Add<Vorn::Core::Core_FocusAwearness>([&](Vorn::Core::Core_FocusAwearness& f) {
+        f._objectsToEnable = {&model.object};
+        f._vertexTiming = a.vertexTiming;
+    });
 }
 
 } // namespace scenes

@@ -1,7 +1,5 @@
 #include "scenes/MenuScene.h"
 
-#include "scenes/HandPanel.h"
-
 #include "blackboard/CallOn.h"
 #include "blackboard/GameEventListener.h"
 #include "core/Core_InputGetter.h"
@@ -41,6 +39,7 @@
 #include "menu/Menu_TutorialStarter.h"
 #include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
+#include "scenes/HandPanel.h"
 #include "scenes/SceneAssets.h"
 #include "sound/MenuSoundsAndHaptics.h"
 

@@ -1,6 +1,9 @@
 #include "core/Core_FocusAwearness.h"
 
+#include "engine/mesh/MeshGenerators.h"
 #include "engine/xr/XrInput.h"
+#include "mesh_scene/Mesh_VertexData.h"
+#include "tests/support/PuzzleScene.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +68,33 @@ TEST(FocusAwearness, WithoutTimingLossesCountAtOnceAndADisabledComponentIgnoresF
     s.focus->SetEnabled(true);
     s.Input().NotifyFocusLost();
     EXPECT_FALSE(s.a->ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+// The puzzle scene as the game builds it: the model hides while the focus
+// is away, once its vertices have popped in, and comes back as it was.
+TEST(FocusAwearness, ThePuzzleHidesWhileTheFocusIsAwayAndComesBackWithItsVertices) {
+    testing_support::PuzzleScene s(eng::MakeCube());
+    eng::GameObject* model = nullptr;
+    for (eng::Scene* scene : s.t.world.LoadedScenes())
+        for (const auto& root : scene->Roots())
+            if (!model && s.state->Vertexes.size() && s.state->Vertexes[0] &&
+                s.state->Vertexes[0]->Owner().IsDescendantOf(*root))
+                model = root.get();
+    ASSERT_NE(model, nullptr);
+    s.t.world.Input().NotifyFocusLost(); // still popping in: nothing hides
+    EXPECT_TRUE(model->ActiveSelf());
+    s.t.Seconds(3.2);
+    s.t.world.Input().NotifyFocusLost();
+    EXPECT_FALSE(model->ActiveInHierarchy());
+    s.t.Frame(10);
+    s.t.world.Input().NotifyFocusAcquired();
+    EXPECT_TRUE(model->ActiveInHierarchy());
+    s.t.Frame();
+    for (const auto& v : s.state->Vertexes) EXPECT_TRUE(v->Owner().ActiveInHierarchy());
 }
 
 } // namespace
