@@ -4,6 +4,7 @@
 #include "core/Core_SaveData.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/render/ControllerVisual.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/storage/KeyValueStore.h"
 #include "menu/Menu_ControllerHandler.h"
@@ -137,6 +138,36 @@ TEST(HandPanel, OpensAndClosesOncePerPressAndHidesTheMenuRaysWhileOpen) {
     s.t.Seconds(0.5);
     EXPECT_TRUE(s.IsOpen());
     EXPECT_TRUE(s.Find("Hand panel")->ActiveSelf());
+}
+
+TEST(HandPanel, ARestingRaySelectsOnceAndMovingToAnotherButtonDeselectsFirstThenSelects) {
+    PanelScene s;
+    s.MenuButton();
+    EXPECT_FALSE(s.Find("LeftHand Controller")->Get<eng::ControllerVisual>()->Enabled()) << "left hand hidden";
+    s.t.xr->ClearImpulses();
+    s.PointAt("Music");
+    s.t.Frame(20);
+    int selects = 0;
+    for (const auto& i : s.t.xr->Impulses()) selects += i.node == XrNode::RightHand && i.amplitude == 0.4f;
+    EXPECT_EQ(selects, 1);
+    auto* music = s.Find("Music")->Get<Vorn::UI::UI_Button_Music>();
+    auto* exit = s.Find("Quit")->Get<Vorn::UI::UI_Button_Exit>();
+    ASSERT_EQ(s.Panel()->ObjectInRay(), static_cast<IButtonInteraction*>(music));
+
+    eng::GameObject* quit = s.Find("Quit");
+    const glm::vec3 from = kEyes + glm::vec3(0.2f, -0.3f, 0.1f);
+    s.t.xr->SetPose(XrNode::RightHand,
+                    {from, glm::quatLookAtLH(glm::normalize(quit->Position() - from), glm::vec3(0, 1, 0))});
+    std::vector<IButtonInteraction*> inRay;
+    for (int i = 0; i < 4; ++i) {
+        s.t.Frame();
+        if (inRay.empty() || inRay.back() != s.Panel()->ObjectInRay()) inRay.push_back(s.Panel()->ObjectInRay());
+    }
+    EXPECT_EQ(inRay, (std::vector<IButtonInteraction*>{nullptr, exit}));
+    EXPECT_FALSE(music->IsInflated());
+    EXPECT_TRUE(exit->IsInflated());
+    s.MenuButton();
+    EXPECT_TRUE(s.Find("LeftHand Controller")->Get<eng::ControllerVisual>()->Enabled());
 }
 
 TEST(HandPanel, TheRayFollowsThePlayersScale) {
