@@ -1,103 +1,27 @@
 #pragma once
-// Small components that place and animate interface objects relative to the
-// player (each is one class; they share this header because each is a few
-// lines).
-//
-// UI_FaceCamera: every frame turns its object so that its forward axis
-//   points from the head to the object, world up as up. `_cam` is the head;
-//   unset, the main camera's object is taken when enabled.
-// UI_FollowHandSmoothly: while the hand menu is open, the moving object
-//   trails its anchor with a first-order lag of about 1 / `_followSpeed` s;
-//   on the first open frame it is put exactly on the anchor.
-// UI_PlayerFacingPositioner: hides the panel, waits 0.5 s, puts it at eye
-//   height at `_targetPosition`'s x and z (a child of `_targetOffset`, which
-//   is put at the head and turned by its yaw), facing horizontally away from
-//   the head, then runs `_onRepositioned` and shows the panel.
-// UI_OscilateCanvasImagetShine: pulses an image's alpha between 0.5 and
-//   0.5 + `_amount` (shown as half to fully opaque); switched off, the alpha
-//   is 0.2.
-// UI_StopMotionAnimation: shows one of its frame objects at a time, each
-//   for `_animationFrequency` s plus a display frame, in a loop. An empty
-//   list is logged ("List of animation frame objects is empty") and the
-//   animation stays off.
-#include "core/SO_Input.h"
-#include "engine/render/WorldImage.h"
-#include "engine/scene/Component.h"
+// Turning helpers shared by the interface's placement components.
 #include "engine/scene/GameObject.h"
 
-#include <glm/vec4.hpp>
+#include <glm/gtc/quaternion.hpp>
 
-#include <functional>
-#include <vector>
+#include <cmath>
 
 namespace Vorn::UI {
 
-class UI_FaceCamera final : public eng::Component {
-public:
-    eng::Ref<eng::GameObject> _cam;
-    void OnEnable() override;
-    void OnUpdate() override;
-};
+// Turns `o` so that its forward axis is `direction`, with the world up as
+// up; a direction of no length, or straight up or down, leaves it as it is.
+inline void FaceAlong(eng::GameObject& o, glm::vec3 direction) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-6f)) return;
+    const glm::vec3 d = direction / length;
+    if (std::abs(glm::dot(d, glm::vec3(0, 1, 0))) > 0.9999f) return;
+    o.SetRotation(glm::quatLookAtLH(d, glm::vec3(0, 1, 0)));
+}
 
-class UI_FollowHandSmoothly final : public eng::Component {
-public:
-    eng::Ref<eng::GameObject> _targetTransform;
-    eng::Ref<eng::GameObject> _movingTransform;
-    const Vorn::Core::SO_Input* _input = nullptr;
-    float _followSpeed = 4;
-
-    void OnCreate() override;
-    void OnUpdate() override;
-
-private:
-    bool _isMenuOpen_ = false;
-};
-
-class UI_PlayerFacingPositioner final : public eng::Component {
-public:
-    eng::Ref<eng::GameObject> _targetPosition;
-    eng::Ref<eng::GameObject> _targetOffset;
-    eng::Ref<eng::GameObject> _pannel;
-    eng::Ref<eng::GameObject> _camera;
-    std::vector<std::function<void()>> _onRepositioned;
-
-    void OnStart() override;
-    void Reposition();
-
-private:
-    eng::Routine PlaceSoon();
-};
-
-class UI_OscilateCanvasImagetShine final : public eng::Component {
-public:
-    float _speed = 10;
-    float _amount = 2;
-    bool _isActive = true;
-    eng::Ref<eng::WorldImage> _image;
-    glm::vec4 _imageColor{1, 1, 1, 1};
-
-    void OnUpdate() override;
-    void SetActivation(bool state);
-
-private:
-    float _timer = 0;
-};
-
-class UI_StopMotionAnimation final : public eng::Component {
-public:
-    std::vector<eng::Ref<eng::GameObject>> _animationFrameObjects;
-    float _animationFrequency = 0.1f;
-    bool Animate = true;
-
-    void OnCreate() override;
-    void OnUpdate() override;
-    int CurrentFrame() const { return _currentFrame; }
-
-private:
-    void Show(int frame, bool shown);
-    int _currentFrame = 0;
-    int _maxNumberOfFrames = 0;
-    float _timer = 0;
-};
+// The rotation about the vertical axis only, by the yaw of `rotation`.
+inline glm::quat YawOf(glm::quat rotation) {
+    const glm::vec3 f = rotation * glm::vec3(0, 0, 1);
+    return glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0, 1, 0));
+}
 
 } // namespace Vorn::UI

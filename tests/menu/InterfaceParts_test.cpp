@@ -7,10 +7,14 @@
 #include "engine/storage/KeyValueStore.h"
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
+#include "menu/UI_FaceCamera.h"
+#include "menu/UI_FollowHandSmoothly.h"
 #include "menu/UI_HandMenuBoarderHandler.h"
 #include "menu/UI_HandMenuButtons.h"
 #include "menu/UI_LoadSceneTimer.h"
-#include "menu/UI_Placement.h"
+#include "menu/UI_OscilateCanvasImagetShine.h"
+#include "menu/UI_PlayerFacingPositioner.h"
+#include "menu/UI_StopMotionAnimation.h"
 #include "tests/support/TestWorld.h"
 
 #include <gtest/gtest.h>
