@@ -3,6 +3,7 @@
 #include "core/Core_SaveData.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Tween.h"
 #include "engine/scene/World.h"
 #include "menu/Menu_HandPannelHandler.h"
@@ -51,11 +52,27 @@ void UI_HandMenuButton::Deselect(eng::XrNode) {
 
 // Exit ----------------------------------------------------------------------
 
+namespace {
+// Waits out the exit's delay on an object of its own, so that closing the
+// panel (which deactivates the button and would end a routine of its own)
+// does not take the quit back.
+class DelayedQuit final : public eng::Component {
+public:
+    void OnEnable() override { StartRoutine(Quit()); }
+
+private:
+    eng::Routine Quit() {
+        co_await eng::Seconds(0.2);
+        GetWorld().RequestQuit();
+    }
+};
+} // namespace
+
 void UI_Button_Exit::Interact(eng::XrNode) { StartRoutine(InteractionDelay()); }
 
 eng::Routine UI_Button_Exit::InteractionDelay() {
-    co_await eng::Seconds(0.2);
-    GetWorld().RequestQuit();
+    Owner().GetScene().CreateObject("Quitting").Add<DelayedQuit>();
+    co_return;
 }
 
 // Return to the menu ---------------------------------------------------------

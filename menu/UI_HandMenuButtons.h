@@ -7,7 +7,8 @@
 // the button by 0.05 on each axis and names it in the legend; the first
 // Deselect after a Select undoes exactly that and fades the legend out.
 // What a press does is each button's own:
-//   UI_Button_Exit           after 0.2 s, quits the game
+//   UI_Button_Exit           after 0.2 s, quits the game (also when the
+//                            panel is closed in between)
 //   UI_Button_ReturnToMenu   after 1 s: runs `_onInteract`, stores the
 //                            tutorial as completed in a tutorial run, loads
 //                            "MainMenu"; disabled first (the panel closed),

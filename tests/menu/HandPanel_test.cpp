@@ -203,7 +203,10 @@ TEST(HandPanel, APressNeedsATriggerThatWentDownWhileOpenAndClosingForgetsTheButt
     EXPECT_FALSE(s.t.world.QuitRequested());
     s.t.xr->SetButton(XrNode::RightHand, XrButton::Trigger, false);
     s.t.Frame(3);
-    s.Tap(XrNode::RightHand, XrButton::Trigger); // a fresh press quits, 0.2 s later
+    s.t.xr->SetButton(XrNode::RightHand, XrButton::Trigger, true); // a fresh press quits, 0.2 s later,
+    s.t.Frame(2);
+    s.MenuButton(); // even with the panel closed at once
+    EXPECT_FALSE(s.IsOpen());
     s.t.Seconds(0.25);
     EXPECT_TRUE(s.t.world.QuitRequested());
 }
