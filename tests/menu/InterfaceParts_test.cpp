@@ -171,6 +171,43 @@ TEST(LoadSceneTimer, EachModeLeavesForTheMenuWhenItSays) {
     }
 }
 
+TEST(OscilateImageShine, PulsesBetweenHalfAndFullyOpaqueAndRestsDimWhenSwitchedOff) {
+    TestWorld t;
+    eng::GameObject& o = t.NewScene().CreateObject("shine");
+    auto& image = o.Add<eng::WorldImage>();
+    auto& shine = o.Add<UI_OscilateCanvasImagetShine>([&](UI_OscilateCanvasImagetShine& s) { s._image = &image; });
+    float low = 10, high = -10;
+    for (int i = 0; i < 90; ++i) {
+        t.Frame();
+        low = std::min(low, image.color.a);
+        high = std::max(high, image.color.a);
+    }
+    EXPECT_NEAR(low, 0.5f, 0.12f);
+    EXPECT_NEAR(high, 2.5f, 0.12f); // shown as fully opaque
+    shine.SetActivation(false);
+    t.Frame(5);
+    EXPECT_FLOAT_EQ(image.color.a, 0.2f);
+}
+
+TEST(MoreButton, APressDuringTheShrinkClosesAgainAndThePanelEndsHidden) {
+    TestWorld t;
+    eng::Scene& scene = t.NewScene();
+    eng::GameObject& more = scene.CreateObject("more panel");
+    auto& button = scene.CreateObject("more").Add<UI_Button_More>([&](UI_Button_More& b) { b._morePanel = &more; });
+    EXPECT_FALSE(more.ActiveSelf()); // closed whenever the button is enabled
+    button.Interact(eng::XrNode::RightHand);
+    t.Seconds(0.4);
+    EXPECT_TRUE(more.ActiveSelf());
+    EXPECT_NEAR(more.LocalScale().x, 1, 1e-4f);
+    button.Interact(eng::XrNode::RightHand); // close: 0.15 s
+    t.Seconds(0.05);
+    EXPECT_TRUE(button.IsMorePanelOpen()); // shrinking counts as open
+    button.Interact(eng::XrNode::RightHand);
+    t.Seconds(0.2);
+    EXPECT_FALSE(more.ActiveSelf());
+    EXPECT_FALSE(button.IsMorePanelOpen());
+}
+
 struct ButtonScene {
     eng::MemoryKeyValueStore store;
     TestWorld t;
