@@ -384,6 +384,7 @@ private:
             if (!(std::abs(rotationLength - 1.0f) < 1e-3f))
                 faults.push_back("ForwardRotation is not a unit quaternion");
 
+            if (!object->HelpMesh) faults.push_back("no HelpMesh (the help button's solution model)");
             std::string counts;
             const std::string modelName = NameField(*entry, "MeshObject");
             if (modelName.empty()) {

@@ -22,7 +22,7 @@ eng::MeshPtr MeshOf(const eng::ModelAsset* model) { return model ? model->mesh :
 
 void SO_SceneObject::Read(const eng::AssetReader& r) {
     m_model = r.Asset<eng::ModelAsset>("MeshObject");
-    HelpMesh = r.String("HelpMesh");
+    m_helpModel = r.Has("HelpMesh") ? r.Asset<eng::ModelAsset>("HelpMesh") : nullptr;
     ObjectName = r.String("ObjectName", Name());
     SkyColor = r.Color("SkyColor");
     EndSkyColor = r.Color("EndSkyColor");
@@ -41,6 +41,7 @@ void SO_SceneObject::Read(const eng::AssetReader& r) {
 
 void SO_SceneObject::OnLoaded() {
     if (m_model) MeshObject = MeshOf(m_model); // objects made in code bring their own mesh
+    if (m_helpModel) HelpMesh = MeshOf(m_helpModel);
 }
 
 void SO_SceneStarter::Read(const eng::AssetReader& r) {

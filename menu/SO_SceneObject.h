@@ -19,7 +19,9 @@ namespace Vorn::Menu {
 class SO_SceneObject final : public eng::DataAsset {
 public:
     eng::MeshPtr MeshObject; // the model to rebuild (welded)
-    std::string HelpMesh;    // name of the hint model's template; empty: none
+    // The finished model the help button shows as a hint (a model asset, as
+    // MeshObject); null when none is named.
+    eng::MeshPtr HelpMesh;
     std::string ObjectName;
     glm::vec4 SkyColor{1};
     glm::vec4 EndSkyColor{1};
@@ -39,6 +41,7 @@ public:
 
 private:
     const eng::ModelAsset* m_model = nullptr;
+    const eng::ModelAsset* m_helpModel = nullptr;
 };
 
 } // namespace Vorn::Menu

@@ -1,6 +1,7 @@
 #include "menu/UI_HandMenuButtons.h"
 
 #include "core/Core_SaveData.h"
+#include "engine/base/Log.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Scene.h"
@@ -215,13 +216,17 @@ void UI_Button_Help::OnStart() {
     }
     const Vorn::Menu::SO_SceneObject* object = _sceneStarter ? _sceneStarter->SceneObject : nullptr;
     eng::GameObject* target = _solutionObjectTarget.get();
-    if (!object || !object->MeshObject || !target) return;
-    // The solution model: the object's whole model, solid in its final colour.
+    if (!object || !target) return;
+    if (!object->HelpMesh) {
+        eng::Log::Warning("Help: " + object->Name() + " names no solution model (HelpMesh); the button shows no hint");
+        return;
+    }
+    // The solution model, solid in the object's final colour.
     eng::GameObject& clone = target->AddChild("Solution model");
     clone.SetPosition(target->Position());
     clone.SetLocalRotation(object->ForwardRotation);
     clone.SetLayer(kSolutionLayer);
-    clone.Add<eng::MeshFilter>(object->MeshObject);
+    clone.Add<eng::MeshFilter>(object->HelpMesh);
     auto& renderer = clone.Add<eng::MeshRenderer>();
     renderer.MaterialInstance().SetColor(object->MeshColor);
     renderer.twoSided = true;

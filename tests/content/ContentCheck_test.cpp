@@ -116,6 +116,7 @@ public:
         return {{"type", "SO_SceneObject"},
                 {"name", "object_" + model},
                 {"MeshObject", "model_" + model},
+                {"HelpMesh", "model_" + model},
                 {"ObjectName", title},
                 {"SkyColor", {0.5, 0.7, 0.9, 1}},
                 {"EndSkyColor", {0.4, 0.7, 1, 1}},
@@ -238,6 +239,8 @@ TEST(ContentCheck, EachFaultIsReported) {
              indices.insert(indices.end(), {indices[0], indices[1], indices[2]});
          },
          "1 duplicate triangles"},
+        {"no solution model", [](Fixture& f) { f.Asset("objects/tent.json").erase("HelpMesh"); },
+         "object_tent \"Tent\": pack \"Alpha\" slot 1, 10 triangles, 7 vertices: FAULTS: no HelpMesh"},
         {"model too small for a puzzle",
          [](Fixture& f) { f.Asset("objects/tent.json")["MeshObject"] = "tutorial_triangle"; },
          "1 triangles (a puzzle object has 8 to 300)"},

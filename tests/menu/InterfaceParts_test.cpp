@@ -217,6 +217,7 @@ struct ButtonScene {
     ButtonScene() {
         eng::SetPersistentStore(&store);
         object.MeshObject = std::make_shared<eng::Mesh>();
+        object.HelpMesh = object.MeshObject;
         starter.SceneObject = &object;
         t.world.RegisterScene("MainMenu", [this](eng::Scene&) { loaded.push_back("MainMenu"); });
     }
