@@ -52,7 +52,7 @@ struct Volume {
     std::unique_ptr<MeshData> mesh;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<std::vector<glm::vec4>> planes; // hulls: faces (n, d), dot(n, p) <= d inside, unscaled local
-    btBroadphaseProxy* proxy = nullptr;             // client object = slot index + 1; null while unplaced or free
+    btDbvtNode* leaf = nullptr; // in its layer's tree, data = slot index + 1; null while unplaced or free
 
     // As given: the shape's unscaled parameters and the last valid transform.
     ShapeType type = ShapeType::Sphere;
@@ -74,7 +74,8 @@ struct Volume {
     bool alive = false;
     bool isTrigger = false;
     bool dirty = false;    // changed since the last Step, and listed for it
-    bool unplaced = false; // added, not yet in the broadphase tree (no proxy)
+    bool unplaced = false; // added, not yet in the broadphase tree (no leaf)
+    bool moved = false;    // its leaf's box is stale, and it is listed to be refitted
 };
 
 // Bullet's pair and ray algorithms want a collision object for each side; a
