@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <span>
 #include <string>
@@ -45,43 +46,33 @@ bool SpansVolume(const std::vector<glm::vec3>& points) {
     return farthest([&](glm::vec3 p) { return std::abs(glm::dot(p - p0, normal)); }).second > eps;
 }
 
-bool BuildHull(const std::vector<glm::vec3>& points, Volume& v) {
+std::uint64_t Fingerprint(const std::vector<glm::vec3>& points) {
+    std::uint64_t h = 0xcbf29ce484222325ull ^ points.size();
+    for (const glm::vec3& p : points)
+        for (float c : {p.x, p.y, p.z}) h = (h ^ std::bit_cast<std::uint32_t>(c)) * 0x100000001b3ull;
+    return h;
+}
+
+bool BuildHull(const std::vector<glm::vec3>& points, const HullFaces* known, Volume& v) {
     if (points.size() < 4) return Fail("convex hull needs at least 4 points");
     if (!std::all_of(points.begin(), points.end(), [](glm::vec3 p) { return IsFinite(p); }))
         return Fail("convex hull point is not finite");
     if (!SpansVolume(points)) return Fail("convex hull points are flat");
 
-    btConvexHullComputer hull;
-    hull.compute(&points[0].x, sizeof(glm::vec3), static_cast<int>(points.size()), 0.0f, 0.0f);
-    auto shape = std::make_unique<btConvexHullShape>();
-    glm::vec3 mean{0};
-    for (int i = 0; i < hull.vertices.size(); ++i) {
-        shape->addPoint(hull.vertices[i], false);
-        mean += ToGlm(hull.vertices[i]) / float(hull.vertices.size());
+    HullFaces found;
+    std::vector<glm::vec3> foundCorners;
+    const std::vector<glm::vec3>* corners = &points;
+    if (!known || known->cornerCount != points.size() || known->fingerprint != Fingerprint(points)) {
+        found = ComputeHull(points.data(), static_cast<int>(points.size()), foundCorners);
+        known = &found;
+        corners = &foundCorners;
     }
+    auto shape = std::make_unique<btConvexHullShape>();
+    for (const glm::vec3& c : *corners) shape->addPoint(ToBt(c), false);
     // Zero margin: the hull is exactly its points, not rounded outwards.
     shape->setMargin(0.0f);
     shape->recalcLocalAabb();
-    v.planes = std::make_unique<std::vector<glm::vec4>>();
-    for (int f = 0; f < hull.faces.size(); ++f) {
-        // Newell's normal stays accurate for faces with nearly collinear corners.
-        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
-        const btConvexHullComputer::Edge* e = first;
-        glm::vec3 normal{0}, faceMean{0};
-        int corners = 0;
-        do {
-            const glm::vec3 a = ToGlm(hull.vertices[e->getSourceVertex()]);
-            const glm::vec3 b = ToGlm(hull.vertices[e->getTargetVertex()]);
-            normal += glm::vec3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
-            faceMean += a;
-            ++corners;
-            e = e->getNextEdgeOfFace();
-        } while (e != first);
-        faceMean /= float(corners);
-        normal = glm::normalize(normal);
-        if (glm::dot(normal, faceMean - mean) < 0.0f) normal = -normal;
-        v.planes->push_back({normal, glm::dot(normal, faceMean)});
-    }
+    v.planes = std::make_unique<std::vector<glm::vec4>>(known->planes);
     v.shape = std::move(shape);
     return true;
 }
@@ -192,7 +183,7 @@ bool BuildShape(const ShapeDesc& desc, Volume& v) {
             return Fail("box half extents must be positive");
         break; // built by PlaceVolume
     case ShapeType::ConvexHull:
-        if (!BuildHull(desc.points, v)) return false;
+        if (!BuildHull(desc.points, desc.hullFaces.get(), v)) return false;
         break;
     case ShapeType::TriangleMesh:
         if (!BuildMesh(desc.points, desc.indices, v)) return false;
@@ -344,9 +335,119 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
     return entry;
 }
 
+// The hull of `count` points: its corners (into `corners`) and its faces.
+HullFaces ComputeHull(const glm::vec3* points, int count, std::vector<glm::vec3>& corners) {
+    btConvexHullComputer hull;
+    hull.compute(&points[0].x, sizeof(glm::vec3), count, 0.0f, 0.0f);
+    HullFaces out;
+    glm::vec3 mean{0};
+    corners.clear();
+    for (int i = 0; i < hull.vertices.size(); ++i) {
+        corners.push_back(ToGlm(hull.vertices[i]));
+        mean += ToGlm(hull.vertices[i]) / float(hull.vertices.size());
+    }
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        // Newell's normal stays accurate for faces with nearly collinear corners.
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btConvexHullComputer::Edge* e = first;
+        glm::vec3 normal{0}, faceMean{0};
+        int corners = 0;
+        do {
+            const glm::vec3 a = ToGlm(hull.vertices[e->getSourceVertex()]);
+            const glm::vec3 b = ToGlm(hull.vertices[e->getTargetVertex()]);
+            normal += glm::vec3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+            faceMean += a;
+            ++corners;
+            e = e->getNextEdgeOfFace();
+        } while (e != first);
+        faceMean /= float(corners);
+        normal = glm::normalize(normal);
+        if (glm::dot(normal, faceMean - mean) < 0.0f) normal = -normal;
+        out.planes.push_back({normal, glm::dot(normal, faceMean)});
+    }
+    out.cornerCount = corners.size();
+    out.fingerprint = Fingerprint(corners);
+    return out;
+}
+
 } // namespace eng::detail
 
 namespace eng {
+
+namespace {
+
+// The points that may be corners of the hull of `points`: those not strictly
+// inside the hull of the extreme points along a fixed set of directions.
+// That inner hull lies within the whole hull, so a point well inside it is
+// inside the whole hull and never a corner; leaving such points out changes
+// nothing in the hull but the time it takes (for a model of many thousand
+// vertices, most of them lie inside). The extremes along the axes stay, so
+// the hull computer's quantizing grid, set by the points' bounds, stays too.
+std::vector<glm::vec3> PossibleCorners(const std::vector<glm::vec3>& points) {
+    constexpr std::size_t kWorthFiltering = 1024;
+    if (points.size() < kWorthFiltering) return points;
+    std::vector<glm::vec3> directions;
+    for (int x = -2; x <= 2; ++x)
+        for (int y = -2; y <= 2; ++y)
+            for (int z = -2; z <= 2; ++z)
+                if (std::max({std::abs(x), std::abs(y), std::abs(z)}) == 2) directions.emplace_back(x, y, z);
+    std::vector<float> best(directions.size(), std::numeric_limits<float>::lowest());
+    std::vector<std::size_t> extreme(directions.size(), 0);
+    glm::vec3 lo = points[0], hi = points[0];
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        lo = glm::min(lo, points[i]);
+        hi = glm::max(hi, points[i]);
+        for (std::size_t d = 0; d < directions.size(); ++d) {
+            const float along = glm::dot(points[i], directions[d]);
+            if (along > best[d]) {
+                best[d] = along;
+                extreme[d] = i;
+            }
+        }
+    }
+    std::vector<glm::vec3> inner;
+    for (std::size_t i : extreme) inner.push_back(points[i]);
+    btConvexHullComputer hull;
+    hull.compute(&inner[0].x, sizeof(glm::vec3), static_cast<int>(inner.size()), 0.0f, 0.0f);
+    if (hull.faces.size() < 4) return points;
+    // Outward planes (n, d) of the inner hull, with the margin taken off d:
+    // only points inside by more than the margin are left out.
+    const float margin = 1e-5f * glm::length(hi - lo) + 1e-30f;
+    std::vector<glm::vec4> planes;
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btConvexHullComputer::Edge* e = first;
+        glm::dvec3 normal{0}, mean{0};
+        int corners = 0;
+        do {
+            const glm::dvec3 a = glm::dvec3(detail::ToGlm(hull.vertices[e->getSourceVertex()]));
+            const glm::dvec3 b = glm::dvec3(detail::ToGlm(hull.vertices[e->getTargetVertex()]));
+            normal += glm::dvec3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+            mean += a;
+            ++corners;
+            e = e->getNextEdgeOfFace();
+        } while (e != first);
+        const double length = glm::length(normal);
+        if (!(length > 0)) return points;
+        normal /= length;
+        mean /= double(corners);
+        planes.emplace_back(glm::vec3(normal), float(glm::dot(normal, mean)) - margin);
+    }
+    std::vector<glm::vec3> kept;
+    kept.reserve(points.size() / 2);
+    for (const glm::vec3& p : points) {
+        bool inside = true;
+        for (const glm::vec4& plane : planes)
+            if (glm::dot(glm::vec3(plane), p) >= plane.w) {
+                inside = false;
+                break;
+            }
+        if (!inside) kept.push_back(p);
+    }
+    return kept;
+}
+
+} // namespace
 
 ShapeDesc ConvexHullOf(const std::vector<glm::vec3>& points) {
     std::vector<glm::vec3> usable;
@@ -362,14 +463,17 @@ ShapeDesc ConvexHullOf(const std::vector<glm::vec3>& points) {
     if (usable.size() >= 4 && detail::SpansVolume(usable)) {
         // Only the corners are kept: a model of many thousand vertices has a
         // hull of a few hundred, and the description is copied with clones.
-        btConvexHullComputer hull;
-        hull.compute(&usable[0].x, sizeof(glm::vec3), static_cast<int>(usable.size()), 0.0f, 0.0f);
-        if (hull.vertices.size() >= 4) {
+        const std::vector<glm::vec3> candidates = PossibleCorners(usable);
+        detail::HullFaces faces =
+            detail::ComputeHull(candidates.data(), static_cast<int>(candidates.size()), shape.points);
+        if (shape.points.size() >= 4) {
             shape.type = ShapeType::ConvexHull;
-            for (int i = 0; i < hull.vertices.size(); ++i) shape.points.push_back(detail::ToGlm(hull.vertices[i]));
-            if (detail::SpansVolume(shape.points)) return shape;
-            shape.points.clear();
+            if (detail::SpansVolume(shape.points)) {
+                shape.hullFaces = std::make_shared<const detail::HullFaces>(std::move(faces));
+                return shape;
+            }
         }
+        shape.points.clear();
     }
     glm::vec3 lo = usable[0], hi = usable[0];
     for (glm::vec3 p : usable) {

@@ -78,6 +78,16 @@ struct Volume {
     bool moved = false;    // its leaf's box is stale, and it is listed to be refitted
 };
 
+// The faces of a convex hull as outward planes (n, d), dot(n, p) <= d
+// inside, and the corners they were found for (their count and a
+// fingerprint of their coordinates in order).
+struct HullFaces {
+    std::vector<glm::vec4> planes;
+    std::size_t cornerCount = 0;
+    std::uint64_t fingerprint = 0;
+};
+HullFaces ComputeHull(const glm::vec3* points, int count, std::vector<glm::vec3>& corners);
+
 // Bullet's pair and ray algorithms want a collision object for each side; a
 // volume keeps only its shape and transform, and these two stand in for it,
 // set up for the one test at hand.

@@ -76,6 +76,10 @@ struct VolumeId {
 
 enum class ShapeType { Sphere, Box, Capsule, ConvexHull, TriangleMesh };
 
+namespace detail {
+struct HullFaces;
+}
+
 // A shape in the volume's local space, before the volume's scale.
 struct ShapeDesc {
     ShapeType type = ShapeType::Sphere;
@@ -89,6 +93,11 @@ struct ShapeDesc {
     // TriangleMesh: three per triangle, each < points.size(). Meant for static
     // colliders that raycasts hit (a model); it may also be a trigger surface.
     std::vector<std::uint32_t> indices;
+    // Set by ConvexHullOf: the faces of the hull of `points`, so that a
+    // volume made from this description need not find them again (at a
+    // model of many thousand vertices, the costliest part of its set-up).
+    // Ignored once `points` no longer are the points it was made for.
+    std::shared_ptr<const detail::HullFaces> hullFaces;
 };
 
 // The convex hull of `points` (a mesh's vertices), keeping only its corners.
