@@ -6,6 +6,7 @@
 // frame) and how many frames were past a 90 Hz headset's whole frame.
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace app {
@@ -20,15 +21,16 @@ struct FrameFigures {
 };
 
 // `q` in 0..1 of `micros` (any order); 0 for none.
-inline double FrameQuantile(std::vector<double> micros, double q) {
-    if (micros.empty()) return 0;
+inline double FrameQuantile(std::span<const double> times, double q) {
+    if (times.empty()) return 0;
+    std::vector<double> micros(times.begin(), times.end());
     const std::size_t rank = std::min(micros.size() - 1, std::size_t(q * double(micros.size() - 1) + 0.5));
     std::nth_element(micros.begin(), micros.begin() + std::ptrdiff_t(rank), micros.end());
     return micros[rank];
 }
 
 // `micros` in the order the frames ran.
-inline FrameFigures FiguresOf(const std::vector<double>& micros) {
+inline FrameFigures FiguresOf(std::span<const double> micros) {
     FrameFigures f;
     if (micros.empty()) return f;
     f.median = FrameQuantile(micros, 0.5);

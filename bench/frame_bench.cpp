@@ -17,7 +17,9 @@
 // The 100k-triangle solve takes minutes: it runs only when --big is given.
 //
 // The heap is counted by replacing the global allocation functions, so the
-// figures are exact bytes asked for (allocator overhead not included).
+// figures are exact bytes asked for (allocator overhead not included), less
+// the benchmark's own record of frame times and the haptic impulses the
+// scripted headset keeps for tests. Bullet's allocations count too.
 #include "app/AutoPlayer.h"
 #include "app/FrameFigures.h"
 #include "engine/base/Log.h"
@@ -35,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -46,7 +49,7 @@ double Micros(Clock::time_point a, Clock::time_point b) {
 }
 
 // The same rule as --autoplay's figures.
-double Quantile(const std::vector<double>& v, double q) { return app::FrameQuantile(v, q); }
+double Quantile(std::span<const double> v, double q) { return app::FrameQuantile(v, q); }
 
 // The puzzle scene on `mesh` in a headless world, as tests/support/PuzzleScene
 // builds it, but with the set-up frame left to the caller to time.
@@ -78,7 +81,7 @@ void BM_PlayerFrame(benchmark::State& state) {
     eng::Log::SetStderrEnabled(false);
     const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);
     const bool sway = state.range(1) != 0;
-    std::vector<double> frames;
+    std::vector<double, heap::Uncounted<double>> frames; // not in the heap figures
     double setupUs = 0, peakBytes = 0, runFrames = 0, setupFrames = 0, setupMaxUs = 0, solvedBytes = 0;
     for (auto _ : state) {
         frames.clear();
@@ -106,6 +109,9 @@ void BM_PlayerFrame(benchmark::State& state) {
             scene->t.world.Step(kFrame);
             frames.push_back(Micros(a, Clock::now()));
             player.AfterFrame();
+            // The scripted headset keeps every haptic impulse for tests to
+            // read; a real one keeps none.
+            scene->t.xr->ClearImpulses();
             if (solvedBytes == 0 && player.IsComplete()) solvedBytes = double(heap::Live() - base);
             if (!setUp) {
                 setUp = scene->state->PuzzleSetUp;

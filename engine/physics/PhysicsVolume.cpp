@@ -170,8 +170,7 @@ bool BuildShape(const ShapeDesc& desc, Volume& v) {
     switch (desc.type) {
     case ShapeType::Sphere:
         if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) return Fail("sphere radius must be positive");
-        v.shape = std::make_unique<btSphereShape>(desc.radius);
-        break;
+        break; // made when needed from the radius PlaceVolume scales
     case ShapeType::Capsule:
         if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) return Fail("capsule radius must be positive");
         if (!(desc.height >= 2.0f * desc.radius) || !std::isfinite(desc.height))
@@ -203,28 +202,42 @@ void PlaceVolume(Volume& v, bool rescale) {
     const glm::vec3 absScale = glm::abs(signedScale);
     const float uniform = std::max({absScale.x, absScale.y, absScale.z});
     if (rescale) {
-        // Scaled primitives are rebuilt rather than rescaled in place, so
-        // repeated scale changes do not accumulate rounding.
         switch (v.type) {
-        case ShapeType::Sphere:
-            static_cast<btSphereShape*>(v.shape.get())->setUnscaledRadius(v.radius * uniform);
-            break;
-        case ShapeType::Capsule:
-            v.shape = std::make_unique<btCapsuleShape>(v.radius * uniform, (v.height - 2.0f * v.radius) * uniform);
-            break;
-        case ShapeType::Box:
-            v.shape = std::make_unique<btBoxShape>(ToBt(v.halfExtents * absScale));
-            v.shape->setMargin(0.0f); // keeps box-vs-convex tests from rounding the corners
-            break;
+        case ShapeType::Sphere: v.scaled = {v.radius * uniform, 0, 0}; break;
+        case ShapeType::Capsule: v.scaled = {v.radius * uniform, (v.height - 2.0f * v.radius) * uniform, 0}; break;
+        case ShapeType::Box: v.scaled = v.halfExtents * absScale; break;
         case ShapeType::ConvexHull:
         case ShapeType::TriangleMesh: v.shape->setLocalScaling(ToBt(signedScale)); break;
         }
     }
     v.origin = v.position + v.rotation * (signedScale * v.center);
     btVector3 boundsMin, boundsMax;
-    v.shape->getAabb(Placement(v), boundsMin, boundsMax);
+    const ShapeOf shape(v);
+    shape.get()->getAabb(Placement(v), boundsMin, boundsMax);
     v.boundsMin = ToGlm(boundsMin);
     v.boundsMax = ToGlm(boundsMax);
+}
+
+// Primitives are made afresh from their scaled size, as a rescale rebuilt
+// them, so repeated scale changes do not accumulate rounding.
+ShapeOf::ShapeOf(const Volume& v) {
+    switch (v.type) {
+    case ShapeType::Sphere:
+        m_sphere.emplace(v.scaled.x);
+        m_shape = &*m_sphere;
+        break;
+    case ShapeType::Capsule:
+        m_capsule.emplace(v.scaled.x, v.scaled.y);
+        m_shape = &*m_capsule;
+        break;
+    case ShapeType::Box:
+        m_box.emplace(ToBt(v.scaled));
+        m_box->setMargin(0.0f); // keeps box-vs-convex tests from rounding the corners
+        m_shape = &*m_box;
+        break;
+    case ShapeType::ConvexHull:
+    case ShapeType::TriangleMesh: m_shape = v.shape.get(); break;
+    }
 }
 
 btTransform Placement(const Volume& v) {
@@ -232,8 +245,8 @@ btTransform Placement(const Volume& v) {
     return btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(v.origin));
 }
 
-btCollisionObject& StandIn(btCollisionObject& object, const Volume& v) {
-    object.setCollisionShape(v.shape.get());
+btCollisionObject& StandIn(btCollisionObject& object, const Volume& v, const btCollisionShape* shape) {
+    object.setCollisionShape(const_cast<btCollisionShape*>(shape));
     object.setWorldTransform(Placement(v));
     return object;
 }
@@ -246,8 +259,7 @@ bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionD
     // other pair goes through Bullet's closest-point algorithms. (GJK distance
     // alone misses some penetrations of sharp boxes, so it is no shortcut.)
     if (a.type == ShapeType::Sphere && b.type == ShapeType::Sphere) {
-        const float reach = static_cast<const btSphereShape*>(a.shape.get())->getRadius() +
-                            static_cast<const btSphereShape*>(b.shape.get())->getRadius() + kTolerance;
+        const float reach = a.scaled.x + b.scaled.x + kTolerance;
         return glm::dot(a.origin - b.origin, a.origin - b.origin) <= reach * reach;
     }
     struct Touch final : btManifoldResult {
@@ -257,10 +269,11 @@ bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionD
             touching |= depth <= kTolerance;
         }
     };
-    const btCollisionObject& objectA = StandIn(standIns.a, a);
-    const btCollisionObject& objectB = StandIn(standIns.b, b);
-    const btCollisionObjectWrapper wa(nullptr, a.shape.get(), &objectA, objectA.getWorldTransform(), -1, -1);
-    const btCollisionObjectWrapper wb(nullptr, b.shape.get(), &objectB, objectB.getWorldTransform(), -1, -1);
+    const ShapeOf shapeA(a), shapeB(b);
+    const btCollisionObject& objectA = StandIn(standIns.a, a, shapeA.get());
+    const btCollisionObject& objectB = StandIn(standIns.b, b, shapeB.get());
+    const btCollisionObjectWrapper wa(nullptr, shapeA.get(), &objectA, objectA.getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper wb(nullptr, shapeB.get(), &objectB, objectB.getWorldTransform(), -1, -1);
     btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
     if (!algorithm) return false;
     Touch touch(&wa, &wb);
@@ -274,16 +287,17 @@ bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionD
 std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 origin, glm::vec3 dir, float length,
                                                      btCollisionObject& standIn) {
     const glm::vec3 center = v.origin;
+    const ShapeOf shape(v);
     RayEntry entry;
     switch (v.type) {
     case ShapeType::Sphere: {
-        const float radius = static_cast<const btSphereShape*>(v.shape.get())->getRadius();
+        const float radius = static_cast<const btSphereShape*>(shape.get())->getRadius();
         if (auto t = RaySphere(origin, dir, center, radius))
             entry = std::pair{*t, glm::normalize(origin + dir * *t - center)};
         break;
     }
     case ShapeType::Capsule: {
-        const auto* capsule = static_cast<const btCapsuleShape*>(v.shape.get());
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape.get());
         const glm::vec3 axis = v.rotation * glm::vec3(0, capsule->getHalfHeight(), 0);
         entry = RayCapsule(origin, dir, center - axis, center + axis, capsule->getRadius());
         break;
@@ -294,14 +308,14 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
         std::span<const glm::vec4> planes;
         if (v.planes) planes = *v.planes;
         if (v.type == ShapeType::Box) {
-            const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(v.shape.get())->getHalfExtentsWithMargin());
+            const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(shape.get())->getHalfExtentsWithMargin());
             boxPlanes = {
                 {{1, 0, 0, h.x}, {-1, 0, 0, h.x}, {0, 1, 0, h.y}, {0, -1, 0, h.y}, {0, 0, 1, h.z}, {0, 0, -1, h.z}}};
             planes = boxPlanes;
         }
         // In the shape's unscaled local space the ray keeps its parameter t;
         // normals come back through the inverse scale.
-        const glm::vec3 scale = ToGlm(v.shape->getLocalScaling());
+        const glm::vec3 scale = ToGlm(shape.get()->getLocalScaling());
         const glm::quat inverse = glm::inverse(v.rotation);
         if (auto local = RayPlanes(planes, (inverse * (origin - center)) / scale, (inverse * dir) / scale))
             entry = std::pair{local->first, glm::normalize(v.rotation * (local->second / scale))};
@@ -320,7 +334,7 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
         Closest closest;
         const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
         const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
-        btCollisionObject& object = StandIn(standIn, v);
+        btCollisionObject& object = StandIn(standIn, v, shape.get());
         btCollisionWorld::rayTestSingle(from, to, &object, v.shape.get(), object.getWorldTransform(), closest);
         if (closest.hasHit()) {
             const glm::vec3 scale = ToGlm(v.shape->getLocalScaling());
