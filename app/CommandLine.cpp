@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "engine/base/Language.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -73,7 +75,11 @@ std::string CheckCombination(const Options& o) {
     if (!o.screenshot.empty() && !o.headless) return "--screenshot needs --headless";
     if (!o.gallery.empty() && !o.headless) return "--gallery needs --headless";
     if (o.autoplay && !o.headless) return "--autoplay needs --headless";
-    if (o.autoplay && o.model.empty() && o.object.empty()) return "--autoplay needs --model FILE or --object NAME";
+    if (o.session > 0 && !o.autoplay) return "--session needs --autoplay";
+    if (o.session > 0 && (!o.model.empty() || !o.object.empty() || o.chain > 0 || !o.screenshot.empty()))
+        return "--session plays from a cold start: it cannot be used with --model, --object, --chain or --screenshot";
+    if (o.autoplay && o.session == 0 && o.model.empty() && o.object.empty())
+        return "--autoplay needs --model FILE, --object NAME or --session N";
     if (o.sway && !o.autoplay) return "--sway needs --autoplay";
     if (!o.moment.empty() && (o.screenshot.empty() || !o.autoplay))
         return "--moment needs --screenshot FILE.png and --autoplay";
@@ -107,6 +113,9 @@ std::string Usage() {
            "  --sway              with --autoplay: the head sways a little, as in a headset\n"
            "  --chain N           with --autoplay --object: N puzzles in a row, each followed by\n"
            "                      the portal or the end sequence and the next object\n"
+           "  --session N         with --autoplay: a whole session from a cold start through the\n"
+           "                      simulated controllers: the menu, N puzzles chosen from it, quit\n"
+           "  --pack N            the menu shows the pack at place N (0 the first; pictures too)\n"
            "  --validate-content  check everything the game loads; exit 0 when all is sound\n"
            "  --gallery FILE.png  with --headless: every object complete, in a labelled grid\n"
            "  --screenshot FILE.png  with --headless: render the player's view and exit\n"
@@ -116,7 +125,9 @@ std::string Usage() {
            "                      completion: complete, fireworks, portal (a new object) or end\n"
            "                      (an object solved before; the puzzle is solved twice if need be)\n"
            "  --fov DEG           vertical field of view of the desktop view and the pictures,\n"
-           "                      30 to 110 degrees (default 65)\n";
+           "                      30 to 110 degrees (default 65)\n"
+           "  --language L        the texts in en, pt or es (default: the desktop's language,\n"
+           "                      from LC_ALL, LC_MESSAGES or LANG; English for any other)\n";
 }
 
 std::string ResolveObjectName(const std::string& given, const std::vector<std::string>& known, std::string& error) {
@@ -201,6 +212,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--frames needs a whole number of frames, got '" + v + "'";
                 return r;
             }
+        } else if (a == "--session") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.session) || o.session < 1 || o.session > 1000) {
+                r.error = "--session needs a number of puzzles from 1 to 1000, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--pack") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.pack) || o.pack < 0 || o.pack > 1000) {
+                r.error = "--pack needs the place of a pack from 0, got '" + v + "'";
+                return r;
+            }
         } else if (a == "--chain") {
             if (!value(v)) return r;
             if (!ParseNumber(v, o.chain) || o.chain < 1 || o.chain > 1000) {
@@ -240,6 +263,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.seconds = std::strtod(v.c_str(), &end);
             if (v.empty() || *end != '\0' || !(o.seconds >= 0) || o.seconds > 3600) {
                 r.error = "--seconds needs a time from 0 to 3600, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--language") {
+            if (!value(o.language)) return r;
+            if (!eng::ParseLanguage(o.language)) {
+                r.error = "--language needs en, pt or es, got '" + o.language + "'";
                 return r;
             }
         } else if (a == "--fov") {

@@ -24,6 +24,9 @@ const std::vector<DesktopBinding>& DesktopInput::Bindings() {
         {"1 or 2 on a line", "delete that line"},
         {"Number on a vertex", "lines still to draw there; 0: the vertex is done"},
         {"False line", "joins two vertices that share no face: uses up both numbers, delete it"},
+        {"In the menu: mouse", "the right controller's ray follows the cursor; a slot or arrow under it swells"},
+        {"In the menu: left button on a slot", "play that object (a locked one only shakes, with a warning buzz)"},
+        {"In the menu: left button on an arrow", "show the next / previous pack (a greyed arrow is at the end)"},
         {"Mouse wheel", "over empty space: controller nearer / further"},
         {"Tab", "switch the active controller (left / right)"},
         {"Right button (hold)", "look around with the mouse"},
@@ -116,7 +119,9 @@ void DesktopInput::HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Keys released while away would otherwise stay held.
             ReleaseAll();
+            m_focusChange = false;
         }
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) m_focusChange = true;
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -8,7 +8,9 @@
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -35,6 +37,10 @@ public:
     bool HelpVisible() const { return m_help; }
     bool FrameTimesVisible() const { return m_frameTimes; }
     bool MouseLookLocked() const { return m_locked; }
+    // The window's last change of keyboard focus since the previous call
+    // (true: regained, false: lost), used up; nothing when it did not change.
+    // The window stands in for the headset's input focus.
+    std::optional<bool> TakeFocusChange() { return std::exchange(m_focusChange, std::nullopt); }
 
 private:
     void SetLooking(bool looking);
@@ -58,6 +64,7 @@ private:
     // Buttons pressed since the last TakeControls, held or not by now.
     std::array<bool, eng::kXrButtonCount> m_tapped{};
     bool m_tappedBothGrips = false;
+    std::optional<bool> m_focusChange;
 };
 
 } // namespace app

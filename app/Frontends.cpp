@@ -257,6 +257,8 @@ int RunWindowed(Game& game, const Options& options) {
         const float dt = std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
         for (SDL_Event event; SDL_PollEvent(&event);) input.HandleEvent(event);
+        if (const std::optional<bool> focus = input.TakeFocusChange())
+            *focus ? world.Input().NotifyFocusAcquired() : world.Input().NotifyFocusLost();
 
         int width = 0, height = 0;
         context->DrawableSize(width, height);

@@ -1,16 +1,18 @@
 #include "app/Game.h"
 
 #include "app/Frontends.h"
+#include "app/SessionPlayer.h"
 #include "content/ContentCheck.h"
 #include "engine/assets/AssetRoot.h"
+#include "engine/base/Language.h"
 #include "engine/base/Log.h"
 #include "engine/mesh/ModelLoader.h"
 #include "engine/mesh/Weld.h"
 #include "engine/xr/ScriptedXrBackend.h"
-#include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
 #include "mesh_scene/Mesh_ModelFraming.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/Scenes.h"
 
 #include <algorithm>
@@ -39,6 +41,7 @@ Game::~Game() {
 
 bool Game::Init() {
     m_world.GetRandom().Seed(m_options.seed);
+    eng::ForceLanguage(m_options.language.empty() ? std::nullopt : eng::ParseLanguage(m_options.language));
     if (m_options.headless) {
         m_world.GetClock().SetFixedFrameTime(kHeadlessFrameTime);
         m_world.GetClock().SetPhysicsStepTime(kHeadlessFrameTime);
@@ -64,6 +67,10 @@ bool Game::Init() {
     }
 
     scenes::RegisterScenes(m_world, m_assets, {m_options.fov});
+    // --pack: the menu opens on that pack (kept within the packs by the menu).
+    if (m_options.pack >= 0)
+        if (auto* currentPack = scenes::Find(m_assets, scenes::asset::CurrentPack))
+            currentPack->RuntimeValue = m_options.pack;
     if (!ChoosePuzzle()) return false;
     if (!m_world.HasScene(m_options.scene)) {
         eng::Log::Error("Scene not found: " + m_options.scene);
@@ -82,17 +89,9 @@ bool Game::Init() {
 }
 
 bool Game::ChoosePuzzle() {
-    // Until the menu exists, a plain start plays the first object of the
-    // first pack, so that the game opens on a puzzle; a picture taken with
-    // no scene named shows what that window shows.
-    const bool showsPlayer = !m_options.headless || !m_options.screenshot.empty();
-    if (m_options.model.empty() && m_options.object.empty() && !m_options.sceneGiven && showsPlayer) {
-        for (const auto* pack : Vorn::Menu::PacksInMenuOrder(m_assets))
-            if (!pack->SceneObjects.empty() && pack->SceneObjects.front()) {
-                m_options.object = pack->SceneObjects.front()->Name();
-                break;
-            }
-    }
+    // A plain start begins at the loading screen (the scene option's
+    // default, "Load"), which goes on to the menu; only a model or an object
+    // named on the command line starts on a puzzle.
     if (m_options.model.empty() && m_options.object.empty()) return true;
     using Vorn::Menu::SO_SceneObject;
     using Vorn::Menu::SO_SceneStarter;
@@ -204,6 +203,7 @@ int Main(const std::vector<std::string>& args) {
         if (!o.moment.empty()) return RunMomentPicture(game, game.GetOptions());
         if (!o.screenshot.empty() && o.autoplay) return RunAutoplayScreenshot(game, game.GetOptions());
         if (!o.screenshot.empty()) return RunScreenshot(game, game.GetOptions());
+        if (o.autoplay && o.session > 0) return RunSession(game, game.GetOptions());
         if (o.autoplay) return RunAutoplay(game, game.GetOptions());
         if (!o.headless) return RunWindowed(game, game.GetOptions());
         return game.RunHeadless(o.frames);

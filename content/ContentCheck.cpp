@@ -165,6 +165,15 @@ constexpr std::pair<std::string_view, std::string_view> kShippedFiles[] = {
     {"portalSequenceStartDelay", "puzzle/values.json"},
     {"timeToShowHelp", "puzzle/values.json"},
     {"ObjectSceneSettings", "settings/ObjectSceneSettings.json"},
+    {"MusicGroup", "sounds/Mixer.json"},
+    {"KeysGroup", "sounds/Mixer.json"},
+    {"FireworksGroup", "sounds/Mixer.json"},
+    {"DefaultGroup", "sounds/Mixer.json"},
+    {"SceneObjectSounds", "sounds/SceneObjectSounds.json"},
+    {"SlotSettings", "menu/SlotSettings.json"},
+    {"MenuSkyColor", "menu/MenuSkyColor.json"},
+    {"startMenuScene", "menu/events.json"},
+    {"currentPack", "puzzle/values.json"},
 };
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {

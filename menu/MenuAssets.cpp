@@ -1,14 +1,18 @@
 #include "menu/MenuAssets.h"
 
+#include "blackboard/GameEvent.h"
+#include "core/SO_Input.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetReader.h"
 #include "engine/mesh/ModelAsset.h"
 #include "engine/scene/World.h"
 #include "menu/SO_AllPacksAvailable.h"
+#include "menu/SO_MenuSkyColor.h"
 #include "menu/SO_ObjectPack.h"
 #include "menu/SO_ObjectSceneSettings.h"
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
+#include "menu/SO_SlotSettings.h"
 #include "menu/SO_TutorialSettings.h"
 
 namespace Vorn::Menu {
@@ -83,7 +87,26 @@ void SO_TutorialSettings::OnLoaded() {
     for (const eng::ModelAsset* model : m_models) TutorialMeshes.push_back(MeshOf(model));
 }
 
+void SO_SlotSettings::Read(const eng::AssetReader& r) {
+    UnlockedSphereScale = r.Float("UnlockedSphereScale", 0.43704f);
+    LockedSphereScale = r.Float("LockedSphereScale", 0.2f);
+    SceneStarter = r.Has("SceneStarter") ? r.Asset<SO_SceneStarter>("SceneStarter") : nullptr;
+    Input = r.Has("Input") ? r.Asset<Vorn::Core::SO_Input>("Input") : nullptr;
+    StartMenuSceneEvent = r.Has("StartMenuSceneEvent") ? r.Asset<GameEvent>("StartMenuSceneEvent") : nullptr;
+}
+
+void SO_MenuSkyColor::Read(const eng::AssetReader& r) {
+    SkyColorTop = r.Color("SkyColorTop", SkyColorTop);
+    SkyColorBottom = r.Color("SkyColorBottom", SkyColorBottom);
+}
+
+glm::vec4 MenuMiddleSkyColor(glm::vec4 top, float brightness) {
+    return glm::mix(top, glm::vec4(1), glm::clamp(brightness, 0.0f, 1.0f));
+}
+
 void RegisterMenuAssetTypes(eng::AssetDatabase& assets) {
+    assets.RegisterType<SO_SlotSettings>("SO_SlotSettings");
+    assets.RegisterType<SO_MenuSkyColor>("SO_MenuSkyColor");
     assets.RegisterType<SO_SceneObject>("SO_SceneObject");
     assets.RegisterType<SO_SceneStarter>("SO_SceneStarter");
     assets.RegisterType<SO_ObjectSceneSettings>("SO_ObjectSceneSettings");

@@ -2,8 +2,13 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "menu/Menu_ObjectPack.h"
+
 #include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
+#include <algorithm>
 
 namespace Vorn::Menu {
 
@@ -15,6 +20,29 @@ void SO_AllPacksAvailable::Read(const eng::AssetReader&) {
 
 void SO_AllPacksAvailable::GetAndSortAllPacks(const eng::AssetDatabase& assets) {
     AllPacksLoaded = PacksInMenuOrder(assets);
+    AllPackLayoutsLoaded.clear();
+}
+
+void SO_AllPacksAvailable::GetAndSortAllPacks(const eng::World& world) {
+    std::vector<Menu_ObjectPack*> layouts;
+    for (const eng::Scene* scene : world.LoadedScenes())
+        for (const auto& root : scene->Roots())
+            for (Menu_ObjectPack* layout : root->GetAllInChildren<Menu_ObjectPack>(true)) {
+                if (layout->Owner().IsTemplate() || layout->Owner().IsDestroyPending()) continue;
+                if (!layout->Pack) {
+                    eng::Log::Error("Pack layout " + layout->Owner().Name() + " shows no pack; it is left out");
+                    continue;
+                }
+                layouts.push_back(layout);
+            }
+    std::stable_sort(layouts.begin(), layouts.end(),
+                     [](const Menu_ObjectPack* a, const Menu_ObjectPack* b) { return a->PackNumber < b->PackNumber; });
+    AllPacksLoaded.clear();
+    AllPackLayoutsLoaded.clear();
+    for (Menu_ObjectPack* layout : layouts) {
+        AllPacksLoaded.push_back(layout->Pack);
+        AllPackLayoutsLoaded.emplace_back(layout);
+    }
 }
 
 void SO_AllPacksAvailable::GetAllSceneObjects() {

@@ -365,6 +365,7 @@ void BuildMainScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerV
     BuildPortal(scene, parts);
     BuildCelebration(scene, parts);
     BuildStageEffects(scene, parts);
+    BuildSounds(scene, parts);
     BindEvents(scene, a, model);
     BindSaveHandler(scene, a);
 }

@@ -157,5 +157,6 @@ void BuildSceneManager(eng::Scene& scene, MainSceneParts& parts); // MainScene_F
 void BuildPortal(eng::Scene& scene, MainSceneParts& parts);       // MainScene_Portal.cpp
 void BuildCelebration(eng::Scene& scene, MainSceneParts& parts);  // MainScene_Celebration.cpp
 void BuildStageEffects(eng::Scene& scene, MainSceneParts& parts); // MainScene_Flow.cpp
+void BuildSounds(eng::Scene& scene, MainSceneParts& parts);       // MainScene_Sounds.cpp
 
 } // namespace scenes

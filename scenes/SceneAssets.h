@@ -8,12 +8,16 @@
 #include "blackboard/ValueVariables.h"
 #include "core/SO_Input.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioMixer.h"
 #include "menu/SO_AllPacksAvailable.h"
+#include "menu/SO_MenuSkyColor.h"
 #include "menu/SO_ObjectSceneSettings.h"
 #include "menu/SO_SceneStarter.h"
+#include "menu/SO_SlotSettings.h"
 #include "menu/SO_TutorialSettings.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "mesh_scene/SO_VertexAnimationSettings.h"
+#include "sound/SO_SceneObjectSounds.h"
 #include "sound/SO_UiSounds.h"
 
 #include <span>
@@ -62,6 +66,16 @@ inline constexpr SceneAssetOf<FloatVariable> PortalSequenceStartDelay{{"portalSe
 inline constexpr SceneAssetOf<FloatVariable> TimeToShowHelp{{"timeToShowHelp", "FloatVariable"}};
 inline constexpr SceneAssetOf<Vorn::Menu::SO_ObjectSceneSettings> ObjectSceneSettings{
     {"ObjectSceneSettings", "SO_ObjectSceneSettings"}};
+inline constexpr SceneAssetOf<eng::AudioMixerGroup> MusicGroup{{"MusicGroup", "AudioMixerGroup"}};
+inline constexpr SceneAssetOf<eng::AudioMixerGroup> KeysGroup{{"KeysGroup", "AudioMixerGroup"}};
+inline constexpr SceneAssetOf<eng::AudioMixerGroup> FireworksGroup{{"FireworksGroup", "AudioMixerGroup"}};
+inline constexpr SceneAssetOf<eng::AudioMixerGroup> DefaultGroup{{"DefaultGroup", "AudioMixerGroup"}};
+inline constexpr SceneAssetOf<Vorn::Sound::SO_SceneObjectSounds> SceneObjectSounds{
+    {"SceneObjectSounds", "SO_SceneObjectSounds"}};
+inline constexpr SceneAssetOf<Vorn::Menu::SO_SlotSettings> SlotSettings{{"SlotSettings", "SO_SlotSettings"}};
+inline constexpr SceneAssetOf<Vorn::Menu::SO_MenuSkyColor> MenuSkyColor{{"MenuSkyColor", "SO_MenuSkyColor"}};
+inline constexpr SceneAssetOf<GameEvent> StartMenuScene{{"startMenuScene", "GameEvent"}};
+inline constexpr SceneAssetOf<IntVariable> CurrentPack{{"currentPack", "IntVariable"}};
 } // namespace asset
 
 // Every entry of `asset`, in the order above.
@@ -94,6 +108,15 @@ inline std::span<const SceneAsset> SceneAssets() {
         asset::PortalSequenceStartDelay,
         asset::TimeToShowHelp,
         asset::ObjectSceneSettings,
+        asset::MusicGroup,
+        asset::KeysGroup,
+        asset::FireworksGroup,
+        asset::DefaultGroup,
+        asset::SceneObjectSounds,
+        asset::SlotSettings,
+        asset::MenuSkyColor,
+        asset::StartMenuScene,
+        asset::CurrentPack,
     };
     return list;
 }

@@ -67,7 +67,7 @@ eng::Random& Rng() {
 
 void Start(const Sound_Clip& entry, float volume, float spatialBlend, const float* pitch, eng::AudioSource& source) {
     source.clip = entry.Clip;
-    source.volume = volume;
+    source.volume = ClampedVolume(volume);
     source.spatialBlend = spatialBlend;
     if (pitch) source.pitch = *pitch;
     source.Play();

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/audio/AudioAssets.h"
+#include "sound/SO_SceneObjectSounds.h"
 #include "sound/SO_UiSounds.h"
 
 namespace Vorn::Sound {
@@ -9,6 +10,7 @@ namespace Vorn::Sound {
 void RegisterSoundAssetTypes(eng::AssetDatabase& database) {
     eng::RegisterAudioAssetTypes(database);
     database.RegisterType<SO_UiSounds>("SO_UiSounds");
+    database.RegisterType<SO_SceneObjectSounds>("SO_SceneObjectSounds");
 }
 
 } // namespace Vorn::Sound

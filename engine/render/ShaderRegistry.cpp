@@ -125,6 +125,26 @@ void main() {
 }
 )";
 
+// Interface meshes (menu slots, arrows, bubbles): lit as "Lit", the instance
+// colour tinted by "_MatColor" and "_BaseColor"; "_Alpha" (read by the pass)
+// fades the whole mesh.
+constexpr char kTintedFragment[] = R"(#version 330 core
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uLight;
+uniform float uAmbient;
+uniform vec4 _MatColor;
+uniform vec4 _BaseColor;
+out vec4 oColor;
+void main() {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uEye - vWorld) < 0.0) n = -n;
+    float light = uAmbient + (1.0 - uAmbient) * max(dot(n, uLight), 0.0);
+    oColor = vec4(vColor.rgb * _MatColor.rgb * _BaseColor.rgb * light, vColor.a * _MatColor.a * _BaseColor.a);
+}
+)";
+
 std::vector<ShaderProperty> MeshBasics() {
     return {{"_Color", Type::Color, glm::vec4(1), Feed::Instance},
             // 0 draws back faces too, as a two-sided renderer does.
@@ -154,6 +174,14 @@ std::vector<ShaderProperty> PortalProperties() {
     return p;
 }
 
+std::vector<ShaderProperty> TintedProperties() {
+    std::vector<ShaderProperty> p = MeshBasics();
+    p.push_back({"_MatColor", Type::Color, glm::vec4(1)});
+    p.push_back({"_BaseColor", Type::Color, glm::vec4(1)});
+    p.push_back({"_Alpha", Type::Float, glm::vec4(1), Feed::State});
+    return p;
+}
+
 std::deque<ShaderDeclaration>& Registry() {
     static std::deque<ShaderDeclaration> shaders = {
         {"Lit", ShaderPass::Mesh, MeshBasics(), kLitFragment},
@@ -161,6 +189,7 @@ std::deque<ShaderDeclaration>& Registry() {
         {"Face", ShaderPass::Mesh, FaceProperties(), kFaceFragment},
         {"Fresnel", ShaderPass::Mesh, FresnelProperties(), kFresnelFragment},
         {"Portal", ShaderPass::Mesh, PortalProperties(), kPortalFragment},
+        {"Tinted", ShaderPass::Mesh, TintedProperties(), kTintedFragment},
         {"Sky",
          ShaderPass::Sky,
          {{"_ColorT", Type::Color, glm::vec4(1)},

@@ -22,6 +22,9 @@
 //   "Face"    the puzzle model: lit faces in "_MainColor" with a band of
 //             light across the model's bounds at "_ShinePosition" (0 at the
 //             bottom, 1 at the top; -0.3, the default, shows no band).
+//   "Tinted"  interface meshes: lit, the instance colour times "_MatColor"
+//             and "_BaseColor"; "_Alpha" (0 to 1) fades the whole mesh,
+//             which is then drawn blended.
 //   "Fresnel" a rim-lit model: lit "_MainColor" turning to "_RimColor" at
 //             the silhouette, the rim narrower as "_RimPower" rises.
 //

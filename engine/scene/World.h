@@ -24,6 +24,17 @@
 // of the same frame for LoadScene). Objects passed to KeepAcrossLoads, with
 // their routines and tweens, carry on untouched, as do the clock, the random
 // numbers and the physics settings. An additive load leaves loaded scenes be.
+//
+// With more than one scene loaded (the loading scene under the menu while
+// the menu loads on top of it), objects of every loaded scene are live,
+// found by type and drawn, and what there is one of is decided so:
+//   - the player's view is the first enabled main camera in load order (the
+//     older scene's: see FindMainCamera in engine/render/CameraView.h);
+//   - the sky is the first SkyMaterial in load order (the older scene's);
+//   - the audio listener heard is the one enabled last (the newer scene's:
+//     see engine/audio/AudioListener.h).
+// So the hand-over looks like the older scene until it is unloaded, while
+// the newer scene is already heard.
 #include "engine/base/Random.h"
 #include "engine/scene/Clock.h"
 #include "engine/scene/Routine.h"

@@ -149,7 +149,7 @@ public:
     // What the start-up and the puzzle scene read besides packs, objects and
     // the tutorial, copied from the game's own assets.
     std::vector<std::string> copied = {
-        "core", "fonts", "puzzle", "settings/SceneStarter.json", "settings/ObjectSceneSettings.json", "sounds"};
+        "core", "fonts", "puzzle", "settings/SceneStarter.json", "settings/ObjectSceneSettings.json", "sounds", "menu"};
 
     // Writes the directory, checks it and returns the report.
     std::string Check(const std::string& dirName, int* errors) const {

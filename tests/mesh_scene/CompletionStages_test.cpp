@@ -52,10 +52,12 @@ struct StageScene : PuzzleScene {
     explicit StageScene(int triangles, bool tutorial = false) : PuzzleScene(Fan(triangles)) {
         if (tutorial) scenes::Find(assets, scenes::asset::SceneStarter)->IsTutorial = true;
         eng::Scene& scene = *t.world.LoadedScenes().front();
-        for (auto [asset, name] : {std::pair{scenes::asset::FirstQuarterCompletion, "quarter"},
-                                   std::pair{scenes::asset::MidPointCompletion, "half"},
-                                   std::pair{scenes::asset::ThirdQuarterCompletion, "three quarters"},
-                                   std::pair{scenes::asset::CompletePuzzle, "complete"}}) {
+        for (const auto& [assetRef, nameRef] : {std::pair{scenes::asset::FirstQuarterCompletion, "quarter"},
+                                                std::pair{scenes::asset::MidPointCompletion, "half"},
+                                                std::pair{scenes::asset::ThirdQuarterCompletion, "three quarters"},
+                                                std::pair{scenes::asset::CompletePuzzle, "complete"}}) {
+            const auto asset = assetRef;
+            const char* name = nameRef;
             scene.CreateObject(name).Add<GameEventListener>([&, name](GameEventListener& l) {
                 l.Event = scenes::Find(assets, asset);
                 l.Response = {[this, name] { perFace.back().push_back(name); }};

@@ -131,9 +131,11 @@ TEST_F(EndSequenceTest, AGripHeldDuringTheShrinkChangesNothingAndTheNextSceneLoa
     EXPECT_NEAR(model->LocalScale().x, 1 - 0.125f, 0.03f);
     EXPECT_FALSE(loadedAt);
 
-    t.Seconds(end->_shrinkingTime);
+    // The load unloads this scene: nothing of it may be read after.
+    const double shrinkingTime = end->_shrinkingTime;
+    t.Seconds(shrinkingTime);
     ASSERT_TRUE(loadedAt);
-    EXPECT_NEAR(*loadedAt - shrinkStart, end->_shrinkingTime, 2 * kFrame);
+    EXPECT_NEAR(*loadedAt - shrinkStart, shrinkingTime, 2 * kFrame);
 }
 
 TEST_F(EndSequenceTest, TheNextSceneLoadsOnTimeEvenIfTheShrinkIsCutShort) {
@@ -142,10 +144,14 @@ TEST_F(EndSequenceTest, TheNextSceneLoadsOnTimeEvenIfTheShrinkIsCutShort) {
     SecondsUntilShrink();
     const double shrinkStart = Now();
     input.HandR = true; // the grab cancels the shrink's tween
-    t.Seconds(end->_shrinkingTime + 2 * kFrame);
+    // The load unloads this scene: nothing of it may be read after.
+    const double shrinkingTime = end->_shrinkingTime;
+    t.Seconds(shrinkingTime - 3 * kFrame);
     EXPECT_GT(model->LocalScale().x, 0.5f);
+    EXPECT_FALSE(loadedAt);
+    t.Seconds(5 * kFrame);
     ASSERT_TRUE(loadedAt);
-    EXPECT_NEAR(*loadedAt - shrinkStart, end->_shrinkingTime, 2 * kFrame);
+    EXPECT_NEAR(*loadedAt - shrinkStart, shrinkingTime, 2 * kFrame);
 }
 
 TEST(EndSequence, WithNothingSetItStillCountsAndShrinks) {

@@ -51,12 +51,15 @@ struct PortalScene {
     PortalScene() {
         eng::SetPersistentStore(&store);
         scenes::Find(s.assets, scenes::asset::SceneStarter)->SceneObject->GrabableModelScale = 1.5f;
-        for (auto [asset, name] : {std::pair{scenes::asset::StartClosingPortal, "startClosingPortal"},
-                                   std::pair{scenes::asset::ReturnToMainMenu, "returnToMainMenu"}})
+        for (const auto& [assetRef, nameRef] : {std::pair{scenes::asset::StartClosingPortal, "startClosingPortal"},
+                                                std::pair{scenes::asset::ReturnToMainMenu, "returnToMainMenu"}}) {
+            const auto asset = assetRef;
+            const char* name = nameRef;
             scene.CreateObject(name).Add<GameEventListener>([&, name](GameEventListener& l) {
                 l.Event = scenes::Find(s.assets, asset);
                 l.Response = {[this, name] { raised.push_back({name, world.GetClock().Time() - startedAt}); }};
             });
+        }
         s.t.Seconds(1.0); // the scene settles: the model takes its start place
     }
     ~PortalScene() { eng::SetPersistentStore(nullptr); }

@@ -66,9 +66,12 @@ struct FlowScene {
             throw std::runtime_error("puzzle assets missing");
         all->Initialize(assets);
         t.world.RegisterScene("Main", [this](eng::Scene& s) {
-            for (auto [asset, name] : {std::pair{scenes::asset::StartPortalSequence, "startPortalSequence"},
-                                       std::pair{scenes::asset::EndSequence, "endSequence"},
-                                       std::pair{scenes::asset::ResetPuzzle, "resetPuzzle"}}) {
+            for (const auto& [assetRef, nameRef] :
+                 {std::pair{scenes::asset::StartPortalSequence, "startPortalSequence"},
+                  std::pair{scenes::asset::EndSequence, "endSequence"},
+                  std::pair{scenes::asset::ResetPuzzle, "resetPuzzle"}}) {
+                const auto asset = assetRef;
+                const char* name = nameRef;
                 s.CreateObject(name).Add<GameEventListener>([&, name](GameEventListener& l) {
                     l.Event = scenes::Find(assets, asset);
                     l.Response = {[this, name] { raised.push_back({name, t.world.GetClock().Time()}); }};

@@ -12,6 +12,7 @@
 #include "engine/render/ShaderRegistry.h"
 #include "engine/render/SkyMaterial.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/WorldImage.h"
 #include "engine/render/gl/Frame.h"
 #include "engine/render/gl/MeshBatches.h"
 #include "engine/render/gl/MeshPass.h"
@@ -50,6 +51,7 @@ struct Scenery {
     std::vector<std::pair<const MeshRenderer*, const MeshFilter*>> meshRenderers;
     std::vector<const ControllerVisual*> controllers;
     std::vector<const LineRenderer*> lines;
+    std::vector<const WorldImage*> images;
     std::vector<const TextMesh*> texts;
     std::vector<const ParticleSystem*> particleSystems;
     std::vector<const PrismLineRenderer*> prismLines;
@@ -63,6 +65,7 @@ void Scenery::Gather(const World& world) {
     meshRenderers.clear();
     controllers.clear();
     lines.clear();
+    images.clear();
     texts.clear();
     particleSystems.clear();
     prismLines.clear();
@@ -89,6 +92,8 @@ void Scenery::Gather(const World& world) {
             texts.push_back(static_cast<const TextMesh*>(c));
         else if (type == typeid(LineRenderer))
             lines.push_back(static_cast<const LineRenderer*>(c));
+        else if (type == typeid(WorldImage))
+            images.push_back(static_cast<const WorldImage*>(c));
         else if (type == typeid(ParticleSystem))
             particleSystems.push_back(static_cast<const ParticleSystem*>(c));
         else if (type == typeid(ControllerVisual))
@@ -142,6 +147,7 @@ struct Renderer::Impl {
     Scenery scenery;
     std::vector<FontAtlas::Quad> quads;
     std::vector<StreamVertex> discs;
+    std::vector<glm::vec3> localPoints; // a local line's points in world space
     std::vector<OverlayText> overlayTexts;
     RenderStats stats;
     CameraView lastView;
@@ -268,6 +274,9 @@ void Renderer::Impl::BuildMeshes(glm::vec3 eye) {
             shader = &materials.Check(r.material, ShaderPass::Mesh);
             color = SrgbToLinear(glm::clamp(lastMaterial->Color(), glm::vec4(0), glm::vec4(1)));
             twoSided = lastMaterial->HasFloat("_Cull") && lastMaterial->GetFloat("_Cull") == 0;
+            // "_Alpha" of the shaders that declare it fades the whole mesh (drawn blended below 1).
+            if (lastMaterial->HasFloat("_Alpha") && shader->Find("_Alpha"))
+                color.a *= std::clamp(lastMaterial->GetFloat("_Alpha"), 0.0f, 1.0f);
         }
         const std::uint8_t flags = r.twoSided || twoSided ? kTwoSided : 0;
         const glm::mat4& model = o.LocalToWorld();
@@ -284,10 +293,21 @@ void Renderer::Impl::BuildMeshes(glm::vec3 eye) {
 void Renderer::Impl::DrawLines(Frame& f) {
     std::vector<StreamVertex>& out = gl->lines.Vertices();
     out.clear();
-    for (const LineRenderer* l : scenery.lines)
-        if (l->visible)
-            stats.lineSegments += AppendLineStrip(out, l->positions, l->startWidth, l->endWidth,
-                                                  FastSrgbToLinear(l->color), f.view.position);
+    for (const LineRenderer* l : scenery.lines) {
+        if (!l->visible) continue;
+        std::span<const glm::vec3> points = l->positions;
+        if (!l->useWorldSpace) {
+            localPoints.clear();
+            const glm::mat4& toWorld = l->Owner().LocalToWorld();
+            for (const glm::vec3& p : l->positions) localPoints.push_back(glm::vec3(toWorld * glm::vec4(p, 1)));
+            points = localPoints;
+        }
+        stats.lineSegments +=
+            AppendLineStrip(out, points, l->startWidth, l->endWidth, FastSrgbToLinear(l->color), f.view.position);
+    }
+    // World images share the lines' pass: flat, blended, depth-tested.
+    for (const WorldImage* image : scenery.images)
+        AppendImage(out, *image, image->Owner().LocalToWorld(), FastSrgbToLinear(image->color));
     if (!gl->lines.Upload(gl->streamProgram, f.viewProjection, gl->fontTexture)) return;
     BlendOverMeshes();
     gl->lines.Draw(f, gl->streamProgram, {0, out.size()}, StreamProgram::kSolid);

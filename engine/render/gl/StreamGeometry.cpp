@@ -1,9 +1,11 @@
 #include "engine/render/gl/StreamGeometry.h"
 
 #include "engine/render/Color.h"
+#include "engine/render/WorldImage.h"
 #include "engine/render/gl/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -135,6 +137,101 @@ void AppendOverlayText(std::vector<StreamVertex>& out, std::span<const OverlayTe
             AppendQuad(out, at(q.min), at({q.max.x, q.min.y}), at(q.max), at({q.min.x, q.max.y}), q.uvMin, q.uvMax,
                        color);
     }
+}
+
+} // namespace eng
+
+namespace eng {
+namespace {
+
+constexpr int kImageSectors = 64;
+constexpr float kTau = 6.28318530718f;
+
+// Distance from the centre to the sprite's outline along the clockwise angle
+// `a` from the top, for half-size h.
+float OutlineRadius(Sprite sprite, glm::vec2 h, float ringThickness, float a) {
+    const float s = std::abs(std::sin(a)), c = std::abs(std::cos(a)); // x = sin, y = cos
+    switch (sprite) {
+    case Sprite::Square: return std::min(s > 1e-6f ? h.x / s : 1e30f, c > 1e-6f ? h.y / c : 1e30f);
+    case Sprite::RoundedSquare: {
+        // A superellipse: squarer than a disc, rounder at the corners as the band widens.
+        const float n = glm::mix(12.0f, 3.0f, glm::clamp(ringThickness, 0.0f, 1.0f));
+        return 1.0f / std::pow(std::pow(s / h.x, n) + std::pow(c / h.y, n), 1.0f / n);
+    }
+    case Sprite::Circle:
+    case Sprite::Ring: return 1.0f / std::sqrt((s / h.x) * (s / h.x) + (c / h.y) * (c / h.y));
+    }
+    return 0;
+}
+
+// Keeps the part of triangle abc on the side `dot(p, axis) <= limit`, as a fan.
+void AppendClipped(std::vector<StreamVertex>& out, const glm::vec2 (&tri)[3], glm::vec2 axis, float limit,
+                   const glm::mat4& toWorld, glm::vec4 color, int& triangles) {
+    glm::vec2 poly[4];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec2 p = tri[i], q = tri[(i + 1) % 3];
+        const float dp = glm::dot(p, axis) - limit, dq = glm::dot(q, axis) - limit;
+        if (dp <= 0) poly[n++] = p;
+        if ((dp <= 0) != (dq <= 0)) poly[n++] = p + (q - p) * (dp / (dp - dq));
+    }
+    auto at = [&](glm::vec2 v) { return StreamVertex{glm::vec3(toWorld * glm::vec4(v, 0, 1)), {0, 0}, color}; };
+    for (int i = 1; i + 1 < n; ++i) {
+        out.insert(out.end(), {at(poly[0]), at(poly[i]), at(poly[i + 1])});
+        ++triangles;
+    }
+}
+
+} // namespace
+
+int AppendImage(std::vector<StreamVertex>& out, const WorldImage& image, const glm::mat4& toWorld, glm::vec4 color) {
+    const float fill = std::isfinite(image.fillAmount) ? glm::clamp(image.fillAmount, 0.0f, 1.0f) : 0.0f;
+    const glm::vec2 h = 0.5f * glm::abs(image.size);
+    if (!image.visible || !(image.color.a > 0) || !(fill > 0) || !(h.x > 0) || !(h.y > 0)) return 0;
+
+    // Outline angles, clockwise from the top: even sectors, a square's
+    // corners exactly, and a radial fill's cut.
+    const float sweep = image.fillMethod == ImageFill::Radial ? fill * kTau : kTau;
+    std::vector<float> angles;
+    angles.reserve(kImageSectors + 6);
+    for (int i = 0; i <= kImageSectors; ++i) angles.push_back(kTau * float(i) / kImageSectors);
+    if (image.sprite == Sprite::Square)
+        for (float corner : {std::atan2(h.x, h.y), kTau / 2 - std::atan2(h.x, h.y), kTau / 2 + std::atan2(h.x, h.y),
+                             kTau - std::atan2(h.x, h.y)})
+            angles.push_back(corner);
+    angles.push_back(sweep);
+    std::sort(angles.begin(), angles.end());
+    angles.erase(std::remove_if(angles.begin(), angles.end(), [&](float a) { return a > sweep; }), angles.end());
+    angles.erase(std::unique(angles.begin(), angles.end(), [](float a, float b) { return b - a < 1e-6f; }),
+                 angles.end());
+
+    const float inner = image.sprite == Sprite::Ring ? 1.0f - glm::clamp(image.ringThickness, 0.0f, 1.0f) : 0.0f;
+    glm::vec2 axis{1, 0};
+    float limit = 1e30f;
+    // A full linear fill clips nothing (the outline's own rounding must not shave it).
+    if (image.fillMethod == ImageFill::Horizontal && fill < 1) limit = -h.x + fill * 2 * h.x;
+    if (image.fillMethod == ImageFill::Vertical && fill < 1) {
+        axis = {0, 1};
+        limit = -h.y + fill * 2 * h.y;
+    }
+    int triangles = 0;
+    auto point = [&](float a, float scale) {
+        return glm::vec2(std::sin(a), std::cos(a)) * OutlineRadius(image.sprite, h, image.ringThickness, a) * scale;
+    };
+    for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+        const float a = angles[i], b = angles[i + 1];
+        const glm::vec2 outerA = point(a, 1), outerB = point(b, 1);
+        if (inner > 0) {
+            const glm::vec2 innerA = point(a, inner), innerB = point(b, inner);
+            const glm::vec2 first[3] = {innerA, outerA, outerB}, second[3] = {innerA, outerB, innerB};
+            AppendClipped(out, first, axis, limit, toWorld, color, triangles);
+            AppendClipped(out, second, axis, limit, toWorld, color, triangles);
+        } else {
+            const glm::vec2 tri[3] = {glm::vec2(0), outerA, outerB};
+            AppendClipped(out, tri, axis, limit, toWorld, color, triangles);
+        }
+    }
+    return triangles;
 }
 
 } // namespace eng

@@ -15,6 +15,7 @@
 namespace eng {
 
 struct OverlayText;
+class WorldImage;
 
 struct StreamVertex {
     glm::vec3 position; // a billboard's: its centre
@@ -56,6 +57,12 @@ int AppendBillboardGlyphs(std::vector<StreamVertex>& glyphsOut, std::vector<Stre
 // A square of half-size `halfSize` about `centre` spanned by `right` and `up`.
 void AppendBillboard(std::vector<StreamVertex>& out, glm::vec3 centre, float halfSize, glm::vec3 right, glm::vec3 up,
                      glm::vec4 linearColor);
+
+// A world image (see WorldImage.h) placed by `toWorld`, as solid triangles
+// in the object's XY plane, its fill applied. Returns the triangles added:
+// none when it is hidden, transparent or filled to 0.
+int AppendImage(std::vector<StreamVertex>& out, const WorldImage& image, const glm::mat4& toWorld,
+                glm::vec4 linearColor);
 
 // Overlay texts in pixels (y down, z 0): the panels behind the blocks, or
 // the text itself. Text needs a loaded font; panels are drawn without one.

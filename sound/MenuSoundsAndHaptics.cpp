@@ -1,0 +1,71 @@
+#include "sound/MenuSoundsAndHaptics.h"
+
+#include "core/Core_InputGetter.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "sound/SO_UiSounds.h"
+
+namespace Vorn::Sound {
+namespace {
+
+Vorn::Core::Core_InputGetter* FindInputGetter(eng::Ref<Vorn::Core::Core_InputGetter>& getter, eng::World& world) {
+    if (!getter) getter = world.FindObjectOfType<Vorn::Core::Core_InputGetter>();
+    return getter.get();
+}
+
+} // namespace
+
+void Sound_MenuSelectionSoundAndHaptics::OnCreate() {
+    if (!_source) _source = Owner().Get<eng::AudioSource>();
+}
+
+void Sound_MenuSelectionSoundAndHaptics::Click(eng::XrNode node, float amplitude, float duration) {
+    if (auto* getter = FindInputGetter(_inputGetter, GetWorld())) getter->HapticClick(node, 0, amplitude, duration);
+}
+
+eng::AudioSource& Sound_MenuSelectionSoundAndHaptics::ExtraSource() {
+    return Owner().Add<eng::AudioSource>([](eng::AudioSource& s) { s.playOnAwake = false; });
+}
+
+void Sound_MenuSelectionSoundAndHaptics::Select(eng::XrNode node, const Vorn::Menu::SO_SceneObject*) {
+    const bool locked = LocalSlotState == Vorn::Menu::SlotState::Locked;
+    if (_sounds && _source) {
+        if (locked)
+            _sounds->PlaySound(SoundList::ObjectSelection, 0.3f, *_source);
+        else
+            _sounds->PlaySound(SoundList::ObjectSelection, *_source);
+    }
+    Click(node, locked ? 0.3f : 0.6f, 0.005f);
+}
+
+void Sound_MenuSelectionSoundAndHaptics::Interact(eng::XrNode node) {
+    if (LocalSlotState == Vorn::Menu::SlotState::Locked) {
+        if (_sounds && _source) _sounds->PlaySound(SoundList::WarningSound, *_source);
+        if (auto* getter = FindInputGetter(_inputGetter, GetWorld())) getter->HapticWarning(node);
+        return;
+    }
+    if (_sounds && _source) _sounds->PlaySound(SoundList::WhooshBig, *_source);
+    if (_sounds) _sounds->PlaySound(SoundList::MenuInteraction, ExtraSource());
+    Click(node, 0.8f, 0.01f);
+}
+
+void Sound_MenuSelectionSoundAndHaptics::ObjectCompletionFeedback() {
+    if (_sounds) _sounds->PlaySound(SoundList::CheerFeedback, true, ExtraSource());
+}
+
+void Sound_ArrowsSoundAndHaptics::OnCreate() {
+    if (!_source) _source = Owner().Get<eng::AudioSource>();
+}
+
+void Sound_ArrowsSoundAndHaptics::Select(eng::XrNode node) {
+    if (_sounds && _source) _sounds->PlaySound(SoundList::ObjectSelection, *_source);
+    if (auto* getter = FindInputGetter(_inputGetter, GetWorld())) getter->HapticClick(node, 0, 0.6f, 0.005f);
+}
+
+void Sound_ArrowsSoundAndHaptics::Interact(eng::XrNode node) {
+    if (_sounds && _source) _sounds->PlaySound(SoundList::MenuSelection, *_source);
+    if (auto* getter = FindInputGetter(_inputGetter, GetWorld())) getter->HapticClick(node, 0, 0.8f, 0.01f);
+}
+
+} // namespace Vorn::Sound
