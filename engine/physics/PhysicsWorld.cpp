@@ -114,7 +114,21 @@ struct PhysicsWorld::Impl {
 
     Impl() { collides.fill(~0u); }
 
-    // Puts the volumes added since the last call into the broadphase tree.
+    // Brings the broadphase up to date before a query: moved leaves take
+    // their new boxes, added volumes enter, and the trees that changed get a
+    // bounded rebalancing pass.
+    void PlaceInTree() {
+        RefitMoved();
+        InsertUnplaced();
+        // Bullet's own bounded rebalancing, a little per batch, as its
+        // broadphase's pair pass would do.
+        for (int layer = 0; layer < kLayerCount; ++layer)
+            if (((grownTrees >> layer) & 1u) && trees[std::size_t(layer)].m_leaves > 1)
+                trees[std::size_t(layer)].optimizeIncremental(1);
+        grownTrees = 0;
+    }
+
+    // Puts the volumes added since the last call into the broadphase trees.
     // Bullet inserts a leaf by walking down towards the nearer child, so
     // leaves inserted in spatial order (a model's vertices, a line of
     // objects) pile up into a chain as deep as the tree is big, and every
@@ -122,8 +136,7 @@ struct PhysicsWorld::Impl {
     // curve and inserted middle first, then the middles of each half, and so
     // on: the first leaves spread over the whole batch and the tree stays
     // about 2 log2(n) deep without ever being rebuilt.
-    void PlaceInTree() {
-        RefitMoved();
+    void InsertUnplaced() {
         if (unplaced.empty()) return;
         struct Keyed {
             std::uint64_t key;
@@ -161,12 +174,6 @@ struct PhysicsWorld::Impl {
             ranges.push_back({begin, mid});
             ranges.push_back({mid + 1, end});
         }
-        // Bullet's own bounded rebalancing, a little per batch, as its
-        // broadphase's pair pass would do.
-        for (int layer = 0; layer < kLayerCount; ++layer)
-            if (((grownTrees >> layer) & 1u) && trees[std::size_t(layer)].m_leaves > 1)
-                trees[std::size_t(layer)].optimizeIncremental(1);
-        grownTrees = 0;
     }
 
     // Brings the leaves of moved volumes to their new boxes. A few moved
