@@ -1,4 +1,5 @@
 #include "app/AutoPlayer.h"
+#include "app/FrameFigures.h"
 #include "app/Frontends.h"
 #include "app/Game.h"
 #include "engine/base/Log.h"
@@ -24,19 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 double Micros(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
-// The median, the 99th percentile and the slowest of `micros` (sorted here).
-struct FrameFigures {
-    double median = 0, p99 = 0, max = 0;
-};
-FrameFigures Figures(std::vector<double>& micros) {
-    if (micros.empty()) return {};
-    std::sort(micros.begin(), micros.end());
-    const auto at = [&](double q) {
-        return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * double(micros.size() - 1)))];
-    };
-    return {at(0.5), at(0.99), at(1.0)};
 }
 
 // What the chain reports of one puzzle.
@@ -173,7 +161,7 @@ int RunChain(Game& game, const Options& options, eng::ScriptedXrBackend& xr, Vor
     }
     long frames = 0;
     for (const ChainPuzzle& p : played) frames += p.frames;
-    const FrameFigures f = Figures(frameMicros);
+    const FrameFigures f = FiguresOf(frameMicros);
     std::printf("chain: puzzles=%d/%d complete=%d new=%d repeat=%d zooms=%d throws=%d frames=%ld\n", int(played.size()),
                 options.chain, complete, fresh, complete - fresh, zooms, throws, frames);
     std::printf("frame_us: median=%.0f p99=%.0f max=%.0f\n", f.median, f.p99, f.max);
@@ -207,6 +195,11 @@ int RunAutoplay(Game& game, const Options& options) {
     frameMicros.reserve(static_cast<std::size_t>(std::min(frameLimit, 2'000'000L)));
     frameMicros.push_back(setupMicros);
     long frames = 1;
+    // The set-up: the frames until the last vertex is made (a large model's
+    // are made over several), and the slowest of them.
+    long setupFrames = 1;
+    double setupMax = setupMicros;
+    bool setUp = state->PuzzleSetUp;
     // Until the completion sequence is over, so that its frames count too.
     while (!player.IsCompletionOver() && frames < frameLimit && !world.QuitRequested()) {
         player.BeforeFrame();
@@ -215,19 +208,22 @@ int RunAutoplay(Game& game, const Options& options) {
         frameMicros.push_back(micros(t0, Clock::now()));
         player.AfterFrame();
         ++frames;
+        if (!setUp) {
+            setUp = state->PuzzleSetUp;
+            ++setupFrames;
+            setupMax = std::max(setupMax, frameMicros.back());
+        }
     }
 
-    std::sort(frameMicros.begin(), frameMicros.end());
-    const auto at = [&](double q) {
-        return frameMicros[std::min(frameMicros.size() - 1,
-                                    static_cast<std::size_t>(q * double(frameMicros.size() - 1)))];
-    };
+    const FrameFigures f = FiguresOf(frameMicros);
     const auto& stats = player.GetStats();
     const int deletes = [&] {
         auto* data = scenes::Find(game.Assets(), scenes::asset::AllData);
         return data ? data->NumberOfLineDeletes : 0;
     }();
-    std::printf("frame_us: median=%.0f p99=%.0f max=%.0f setup_us=%.0f\n", at(0.5), at(0.99), at(1.0), setupMicros);
+    std::printf("frame_us: median=%.0f p99=%.0f max=%.0f setup_us=%.0f max_at=%zu over_11ms=%zu setup_frames=%ld "
+                "setup_max_us=%.0f\n",
+                f.median, f.p99, f.max, setupMicros, f.maxAt, f.overFrame, setupFrames, setupMax);
     const bool complete = player.IsComplete();
     std::printf("%s: faces=%d/%d lines=%d false_lines=%d deletes=%d frames=%ld\n", complete ? "complete" : "incomplete",
                 player.CompleteFaces(), player.TotalFaces(), stats.lines, stats.falseLines, deletes, frames);

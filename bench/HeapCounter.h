@@ -1,12 +1,19 @@
 #pragma once
 // Counts the heap of a benchmark program by replacing the global allocation
-// functions: the figures are the usable bytes of every live block (allocator
-// bookkeeping not included). Include it in exactly one file of a program.
+// functions, and Bullet's (which go to malloc, not to operator new) when the
+// program uses it: the figures are the usable bytes of every live block
+// (allocator bookkeeping not included). Include it in exactly one file of a
+// program.
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
 #include <new>
+
+#if __has_include(<LinearMath/btAlignedAllocator.h>)
+#include <LinearMath/btAlignedAllocator.h>
+#define PELMORA_HEAP_COUNTS_BULLET 1
+#endif
 
 namespace heap {
 
@@ -37,6 +44,33 @@ inline void Free(void* p) {
 inline std::int64_t Live() { return g_live.load(); }
 inline std::int64_t Peak() { return g_peak.load(); }
 inline void ResetPeak() { g_peak.store(g_live.load()); }
+
+// For a benchmark's own records (its frame times): blocks that the counts
+// leave out, so that the figures are the program's alone.
+template <class T>
+struct Uncounted {
+    using value_type = T;
+    Uncounted() = default;
+    template <class U>
+    Uncounted(const Uncounted<U>&) {}
+    T* allocate(std::size_t n) {
+        void* p = std::malloc(n * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    friend bool operator==(const Uncounted&, const Uncounted&) { return true; }
+};
+
+#ifdef PELMORA_HEAP_COUNTS_BULLET
+inline void* BulletAllocate(std::size_t n) { return Allocate(n); }
+inline void BulletFree(void* p) { Free(p); }
+// Set before main, ahead of Bullet's first allocation.
+inline const bool g_bulletCounted = [] {
+    btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+    return true;
+}();
+#endif
 
 } // namespace heap
 

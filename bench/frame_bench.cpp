@@ -17,8 +17,11 @@
 // The 100k-triangle solve takes minutes: it runs only when --big is given.
 //
 // The heap is counted by replacing the global allocation functions, so the
-// figures are exact bytes asked for (allocator overhead not included).
+// figures are exact bytes asked for (allocator overhead not included), less
+// the benchmark's own record of frame times and the haptic impulses the
+// scripted headset keeps for tests. Bullet's allocations count too.
 #include "app/AutoPlayer.h"
+#include "app/FrameFigures.h"
 #include "engine/base/Log.h"
 #include "engine/mesh/MeshGenerators.h"
 #include "engine/scene/World.h"
@@ -34,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <span>
 
 namespace {
 
@@ -44,11 +48,8 @@ double Micros(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
-double Quantile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
-}
+// The same rule as --autoplay's figures.
+double Quantile(std::span<const double> v, double q) { return app::FrameQuantile(v, q); }
 
 // The puzzle scene on `mesh` in a headless world, as tests/support/PuzzleScene
 // builds it, but with the set-up frame left to the caller to time.
@@ -80,7 +81,7 @@ void BM_PlayerFrame(benchmark::State& state) {
     eng::Log::SetStderrEnabled(false);
     const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);
     const bool sway = state.range(1) != 0;
-    std::vector<double> frames;
+    std::vector<double, heap::Uncounted<double>> frames; // not in the heap figures
     double setupUs = 0, peakBytes = 0, runFrames = 0, setupFrames = 0, setupMaxUs = 0, solvedBytes = 0;
     for (auto _ : state) {
         frames.clear();
@@ -108,6 +109,9 @@ void BM_PlayerFrame(benchmark::State& state) {
             scene->t.world.Step(kFrame);
             frames.push_back(Micros(a, Clock::now()));
             player.AfterFrame();
+            // The scripted headset keeps every haptic impulse for tests to
+            // read; a real one keeps none.
+            scene->t.xr->ClearImpulses();
             if (solvedBytes == 0 && player.IsComplete()) solvedBytes = double(heap::Live() - base);
             if (!setUp) {
                 setUp = scene->state->PuzzleSetUp;
@@ -126,19 +130,18 @@ void BM_PlayerFrame(benchmark::State& state) {
     state.counters["first_frame_ms"] = setupUs / 1000;
     state.counters["setup_frames"] = setupFrames;
     state.counters["setup_max_ms"] = setupMaxUs / 1000;
-    state.counters["frame_median_us"] = Quantile(frames, 0.5);
-    state.counters["frame_p99_us"] = Quantile(frames, 0.99);
-    state.counters["frame_max_us"] = Quantile(frames, 1.0);
+    const app::FrameFigures figures = app::FiguresOf(frames);
+    state.counters["frame_median_us"] = figures.median;
+    state.counters["frame_p99_us"] = figures.p99;
+    state.counters["frame_max_us"] = figures.max;
     state.counters["peak_MB"] = peakBytes / 1e6;
     state.counters["bytes_per_triangle"] = peakBytes / double(state.range(0));
     state.counters["solved_bytes_per_triangle"] = solvedBytes / double(state.range(0));
     // Where the slowest frame fell: 0 is the first frame, the last is the
     // end of the completion sequence.
-    const auto slowest = std::max_element(frames.begin(), frames.end());
-    state.counters["frame_max_at"] = slowest == frames.end() ? 0 : double(slowest - frames.begin());
+    state.counters["frame_max_at"] = double(figures.maxAt);
     // Frames past a 90 Hz headset's whole frame.
-    state.counters["frames_over_11ms"] =
-        double(std::count_if(frames.begin(), frames.end(), [](double us) { return us > 11100; }));
+    state.counters["frames_over_11ms"] = double(figures.overFrame);
 }
 BENCHMARK(BM_PlayerFrame)
     ->ArgNames({"triangles", "sway"})

@@ -245,6 +245,78 @@ void BM_RenderGamePuzzleView(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderGamePuzzleView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The frame of the last face: the game's puzzle scene on a 1,000-triangle
+// torus with every edge but one drawn (the next to last drawn after the
+// first picture, as faces keep coming in a solve), then the last line,
+// which completes the model. Times the frames drawn just before and just
+// after it and reports what the completion frame sent to the GPU against
+// the whole face mesh: the faces grow in place, so only the last ones are
+// sent.
+void BM_RenderCompletionFrame(benchmark::State& state) {
+    eng::Log::SetStderrEnabled(false);
+    auto context = eng::GlContext::CreateOffscreen();
+    eng::Renderer renderer;
+    if (!context || !renderer.Init()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    const eng::Mesh mesh = eng::MakeClosedMesh(1000, 1);
+    std::set<std::pair<int, int>> unique;
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const int a = int(mesh.indices[t + k]), b = int(mesh.indices[t + (k + 1) % 3]);
+            unique.insert({std::min(a, b), std::max(a, b)});
+        }
+    const std::vector<std::pair<int, int>> edges(unique.begin(), unique.end());
+    std::vector<double> before, completion;
+    double sent = 0, faceBytes = 0, faces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing_support::PuzzleScene scene(mesh);
+        auto* model = scene.t.world.FindObjectOfType<Vorn::MeshScene::Mesh_MeshInitializer>();
+        const auto draw = [&](std::pair<int, int> edge) {
+            if (!model) return;
+            eng::GameObject& clone = scene.t.world.Clone(*scene.state->LineTemplate, &model->Owner());
+            auto* line = clone.Get<Vorn::MeshScene::Mesh_Line>();
+            line->InVertex = scene.state->Vertexes[std::size_t(edge.first)];
+            line->OutVertex = scene.state->Vertexes[std::size_t(edge.second)];
+            if (!line->MakeConnection(nullptr)) eng::Destroy(clone);
+        };
+        for (std::size_t e = 0; e + 2 < edges.size(); ++e) draw(edges[e]);
+        scene.t.Seconds(4);
+        renderer.Render(scene.t.world, kWidth, kHeight); // uploads
+        draw(edges[edges.size() - 2]);
+        scene.t.Frame();
+        renderer.Render(scene.t.world, kWidth, kHeight);
+        glFinish();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        renderer.Render(scene.t.world, kWidth, kHeight);
+        glFinish();
+        before.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        state.PauseTiming();
+        draw(edges.back());
+        scene.t.Frame();
+        state.ResumeTiming();
+        t0 = std::chrono::steady_clock::now();
+        renderer.Render(scene.t.world, kWidth, kHeight);
+        glFinish();
+        completion.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        sent = double(renderer.Stats().uploadedBytes);
+        faces = double(scene.state->CompleteTriangles.Count());
+        if (auto* filter = model ? model->meshFilter.get() : nullptr; filter && filter->mesh)
+            faceBytes = double(filter->mesh->positions.size() * sizeof(glm::vec3) +
+                               filter->mesh->indices.size() * sizeof(std::uint32_t));
+    }
+    if (faces < double(mesh.indices.size() / 3)) state.SkipWithError("the model was not completed");
+    state.counters["before_ms"] = Median(before);
+    state.counters["completion_ms"] = Median(completion);
+    state.counters["sent_bytes"] = sent;
+    state.counters["face_mesh_bytes"] = faceBytes;
+    state.counters["faces"] = faces;
+}
+BENCHMARK(BM_RenderCompletionFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_ReadPixels(benchmark::State& state) {
     Setup s(4);
     if (!s.ok) {

@@ -82,7 +82,11 @@ public:
     void PlayBubbleSound();
     eng::Routine Blink();
     eng::Routine WarningBlink();
-    void BlinkVertex() { StartRoutine(Blink()); }
+    // A closed-off vertex does not blink: it starts no routine at all (a
+    // stage reached on a large model blinks every vertex at once).
+    void BlinkVertex() {
+        if (!IsVertexClosedOff()) StartRoutine(Blink());
+    }
     void WarningBlinkVertex() { StartRoutine(WarningBlink()); }
     void AddConnection(int id);
     void RemoveConnection(int id);

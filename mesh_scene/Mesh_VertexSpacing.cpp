@@ -4,10 +4,10 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 
 namespace Vorn::MeshScene {
 namespace {
@@ -63,15 +63,35 @@ float Nearest(const std::vector<glm::vec3>& positions, float cell) {
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
 
-    // Cells, each a run of the sorted entries.
-    std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> cells;
-    cells.reserve(entries.size());
+    // Cells, each a run of the sorted entries, found by key in an
+    // open-addressed table (a node per cell would cost more than the search).
+    struct Cell {
+        std::uint64_t key;
+        std::uint32_t begin, end;
+    };
+    std::vector<Cell> cells;
     for (std::uint32_t i = 0; i < entries.size();) {
         std::uint32_t j = i;
         while (j < entries.size() && entries[j].key == entries[i].key) ++j;
-        cells.emplace(entries[i].key, std::pair{i, j});
+        cells.push_back({entries[i].key, i, j});
         i = j;
     }
+    constexpr std::uint32_t kEmpty = ~std::uint32_t(0);
+    const std::size_t slots = std::bit_ceil(2 * cells.size());
+    std::vector<std::uint32_t> table(slots, kEmpty);
+    const int shift = 64 - std::countr_zero(slots);
+    const auto slotOf = [&](std::uint64_t key) { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> shift); };
+    for (std::uint32_t c = 0; c < cells.size(); ++c) {
+        std::size_t slot = slotOf(cells[c].key);
+        while (table[slot] != kEmpty) slot = (slot + 1) & (slots - 1);
+        table[slot] = c;
+    }
+    const auto find = [&](std::uint64_t key) -> const Cell* {
+        for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (slots - 1)) {
+            if (table[slot] == kEmpty) return nullptr;
+            if (cells[table[slot]].key == key) return &cells[table[slot]];
+        }
+    };
     // Any pair nearer than a cell lies in one cell or in two neighbouring
     // ones; each neighbouring pair of cells is visited once, from the cell
     // that comes first in (x, y, z) order.
@@ -82,8 +102,8 @@ float Nearest(const std::vector<glm::vec3>& positions, float cell) {
         const float d2 = glm::dot(d, d);
         if (d2 > same2 && d2 < best2) best2 = d2;
     };
-    for (const auto& [key, run] : cells) {
-        const auto [begin, end] = run;
+    for (const Cell& cell : cells) {
+        const std::uint32_t begin = cell.begin, end = cell.end;
         for (std::uint32_t a = begin; a < end; ++a)
             for (std::uint32_t b = a + 1; b < end; ++b) test(a, b);
         const auto c = coords(positions[entries[begin].index]);
@@ -93,10 +113,10 @@ float Nearest(const std::vector<glm::vec3>& positions, float cell) {
                     if (dx == 0 && (dy < 0 || (dy == 0 && dz <= 0))) continue;
                     const glm::i64vec3 n(c.x + dx, c.y + dy, c.z + dz);
                     if (n.y < 0 || n.z < 0) continue;
-                    auto other = cells.find(CellKey(n.x, n.y, n.z));
-                    if (other == cells.end()) continue;
+                    const Cell* other = find(CellKey(n.x, n.y, n.z));
+                    if (!other) continue;
                     for (std::uint32_t a = begin; a < end; ++a)
-                        for (std::uint32_t b = other->second.first; b < other->second.second; ++b) test(a, b);
+                        for (std::uint32_t b = other->begin; b < other->end; ++b) test(a, b);
                 }
     }
     if (std::isfinite(best2)) return std::sqrt(best2);

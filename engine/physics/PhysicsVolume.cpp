@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <span>
 #include <string>
@@ -45,43 +46,33 @@ bool SpansVolume(const std::vector<glm::vec3>& points) {
     return farthest([&](glm::vec3 p) { return std::abs(glm::dot(p - p0, normal)); }).second > eps;
 }
 
-bool BuildHull(const std::vector<glm::vec3>& points, Volume& v) {
+std::uint64_t Fingerprint(const std::vector<glm::vec3>& points) {
+    std::uint64_t h = 0xcbf29ce484222325ull ^ points.size();
+    for (const glm::vec3& p : points)
+        for (float c : {p.x, p.y, p.z}) h = (h ^ std::bit_cast<std::uint32_t>(c)) * 0x100000001b3ull;
+    return h;
+}
+
+bool BuildHull(const std::vector<glm::vec3>& points, const HullFaces* known, Volume& v) {
     if (points.size() < 4) return Fail("convex hull needs at least 4 points");
     if (!std::all_of(points.begin(), points.end(), [](glm::vec3 p) { return IsFinite(p); }))
         return Fail("convex hull point is not finite");
     if (!SpansVolume(points)) return Fail("convex hull points are flat");
 
-    btConvexHullComputer hull;
-    hull.compute(&points[0].x, sizeof(glm::vec3), static_cast<int>(points.size()), 0.0f, 0.0f);
-    auto shape = std::make_unique<btConvexHullShape>();
-    glm::vec3 mean{0};
-    for (int i = 0; i < hull.vertices.size(); ++i) {
-        shape->addPoint(hull.vertices[i], false);
-        mean += ToGlm(hull.vertices[i]) / float(hull.vertices.size());
+    HullFaces found;
+    std::vector<glm::vec3> foundCorners;
+    const std::vector<glm::vec3>* corners = &points;
+    if (!known || known->cornerCount != points.size() || known->fingerprint != Fingerprint(points)) {
+        found = ComputeHull(points.data(), static_cast<int>(points.size()), foundCorners);
+        known = &found;
+        corners = &foundCorners;
     }
+    auto shape = std::make_unique<btConvexHullShape>();
+    for (const glm::vec3& c : *corners) shape->addPoint(ToBt(c), false);
     // Zero margin: the hull is exactly its points, not rounded outwards.
     shape->setMargin(0.0f);
     shape->recalcLocalAabb();
-    v.planes = std::make_unique<std::vector<glm::vec4>>();
-    for (int f = 0; f < hull.faces.size(); ++f) {
-        // Newell's normal stays accurate for faces with nearly collinear corners.
-        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
-        const btConvexHullComputer::Edge* e = first;
-        glm::vec3 normal{0}, faceMean{0};
-        int corners = 0;
-        do {
-            const glm::vec3 a = ToGlm(hull.vertices[e->getSourceVertex()]);
-            const glm::vec3 b = ToGlm(hull.vertices[e->getTargetVertex()]);
-            normal += glm::vec3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
-            faceMean += a;
-            ++corners;
-            e = e->getNextEdgeOfFace();
-        } while (e != first);
-        faceMean /= float(corners);
-        normal = glm::normalize(normal);
-        if (glm::dot(normal, faceMean - mean) < 0.0f) normal = -normal;
-        v.planes->push_back({normal, glm::dot(normal, faceMean)});
-    }
+    v.planes = std::make_unique<std::vector<glm::vec4>>(known->planes);
     v.shape = std::move(shape);
     return true;
 }
@@ -179,8 +170,7 @@ bool BuildShape(const ShapeDesc& desc, Volume& v) {
     switch (desc.type) {
     case ShapeType::Sphere:
         if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) return Fail("sphere radius must be positive");
-        v.shape = std::make_unique<btSphereShape>(desc.radius);
-        break;
+        break; // made when needed from the radius PlaceVolume scales
     case ShapeType::Capsule:
         if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) return Fail("capsule radius must be positive");
         if (!(desc.height >= 2.0f * desc.radius) || !std::isfinite(desc.height))
@@ -192,7 +182,7 @@ bool BuildShape(const ShapeDesc& desc, Volume& v) {
             return Fail("box half extents must be positive");
         break; // built by PlaceVolume
     case ShapeType::ConvexHull:
-        if (!BuildHull(desc.points, v)) return false;
+        if (!BuildHull(desc.points, desc.hullFaces.get(), v)) return false;
         break;
     case ShapeType::TriangleMesh:
         if (!BuildMesh(desc.points, desc.indices, v)) return false;
@@ -212,28 +202,42 @@ void PlaceVolume(Volume& v, bool rescale) {
     const glm::vec3 absScale = glm::abs(signedScale);
     const float uniform = std::max({absScale.x, absScale.y, absScale.z});
     if (rescale) {
-        // Scaled primitives are rebuilt rather than rescaled in place, so
-        // repeated scale changes do not accumulate rounding.
         switch (v.type) {
-        case ShapeType::Sphere:
-            static_cast<btSphereShape*>(v.shape.get())->setUnscaledRadius(v.radius * uniform);
-            break;
-        case ShapeType::Capsule:
-            v.shape = std::make_unique<btCapsuleShape>(v.radius * uniform, (v.height - 2.0f * v.radius) * uniform);
-            break;
-        case ShapeType::Box:
-            v.shape = std::make_unique<btBoxShape>(ToBt(v.halfExtents * absScale));
-            v.shape->setMargin(0.0f); // keeps box-vs-convex tests from rounding the corners
-            break;
+        case ShapeType::Sphere: v.scaled = {v.radius * uniform, 0, 0}; break;
+        case ShapeType::Capsule: v.scaled = {v.radius * uniform, (v.height - 2.0f * v.radius) * uniform, 0}; break;
+        case ShapeType::Box: v.scaled = v.halfExtents * absScale; break;
         case ShapeType::ConvexHull:
         case ShapeType::TriangleMesh: v.shape->setLocalScaling(ToBt(signedScale)); break;
         }
     }
     v.origin = v.position + v.rotation * (signedScale * v.center);
     btVector3 boundsMin, boundsMax;
-    v.shape->getAabb(Placement(v), boundsMin, boundsMax);
+    const ShapeOf shape(v);
+    shape.get()->getAabb(Placement(v), boundsMin, boundsMax);
     v.boundsMin = ToGlm(boundsMin);
     v.boundsMax = ToGlm(boundsMax);
+}
+
+// Primitives are made afresh from their scaled size, as a rescale rebuilt
+// them, so repeated scale changes do not accumulate rounding.
+ShapeOf::ShapeOf(const Volume& v) {
+    switch (v.type) {
+    case ShapeType::Sphere:
+        m_sphere.emplace(v.scaled.x);
+        m_shape = &*m_sphere;
+        break;
+    case ShapeType::Capsule:
+        m_capsule.emplace(v.scaled.x, v.scaled.y);
+        m_shape = &*m_capsule;
+        break;
+    case ShapeType::Box:
+        m_box.emplace(ToBt(v.scaled));
+        m_box->setMargin(0.0f); // keeps box-vs-convex tests from rounding the corners
+        m_shape = &*m_box;
+        break;
+    case ShapeType::ConvexHull:
+    case ShapeType::TriangleMesh: m_shape = v.shape.get(); break;
+    }
 }
 
 btTransform Placement(const Volume& v) {
@@ -241,8 +245,8 @@ btTransform Placement(const Volume& v) {
     return btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(v.origin));
 }
 
-btCollisionObject& StandIn(btCollisionObject& object, const Volume& v) {
-    object.setCollisionShape(v.shape.get());
+btCollisionObject& StandIn(btCollisionObject& object, const Volume& v, const btCollisionShape* shape) {
+    object.setCollisionShape(const_cast<btCollisionShape*>(shape));
     object.setWorldTransform(Placement(v));
     return object;
 }
@@ -255,8 +259,7 @@ bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionD
     // other pair goes through Bullet's closest-point algorithms. (GJK distance
     // alone misses some penetrations of sharp boxes, so it is no shortcut.)
     if (a.type == ShapeType::Sphere && b.type == ShapeType::Sphere) {
-        const float reach = static_cast<const btSphereShape*>(a.shape.get())->getRadius() +
-                            static_cast<const btSphereShape*>(b.shape.get())->getRadius() + kTolerance;
+        const float reach = a.scaled.x + b.scaled.x + kTolerance;
         return glm::dot(a.origin - b.origin, a.origin - b.origin) <= reach * reach;
     }
     struct Touch final : btManifoldResult {
@@ -266,10 +269,11 @@ bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionD
             touching |= depth <= kTolerance;
         }
     };
-    const btCollisionObject& objectA = StandIn(standIns.a, a);
-    const btCollisionObject& objectB = StandIn(standIns.b, b);
-    const btCollisionObjectWrapper wa(nullptr, a.shape.get(), &objectA, objectA.getWorldTransform(), -1, -1);
-    const btCollisionObjectWrapper wb(nullptr, b.shape.get(), &objectB, objectB.getWorldTransform(), -1, -1);
+    const ShapeOf shapeA(a), shapeB(b);
+    const btCollisionObject& objectA = StandIn(standIns.a, a, shapeA.get());
+    const btCollisionObject& objectB = StandIn(standIns.b, b, shapeB.get());
+    const btCollisionObjectWrapper wa(nullptr, shapeA.get(), &objectA, objectA.getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper wb(nullptr, shapeB.get(), &objectB, objectB.getWorldTransform(), -1, -1);
     btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
     if (!algorithm) return false;
     Touch touch(&wa, &wb);
@@ -283,16 +287,17 @@ bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionD
 std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 origin, glm::vec3 dir, float length,
                                                      btCollisionObject& standIn) {
     const glm::vec3 center = v.origin;
+    const ShapeOf shape(v);
     RayEntry entry;
     switch (v.type) {
     case ShapeType::Sphere: {
-        const float radius = static_cast<const btSphereShape*>(v.shape.get())->getRadius();
+        const float radius = static_cast<const btSphereShape*>(shape.get())->getRadius();
         if (auto t = RaySphere(origin, dir, center, radius))
             entry = std::pair{*t, glm::normalize(origin + dir * *t - center)};
         break;
     }
     case ShapeType::Capsule: {
-        const auto* capsule = static_cast<const btCapsuleShape*>(v.shape.get());
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape.get());
         const glm::vec3 axis = v.rotation * glm::vec3(0, capsule->getHalfHeight(), 0);
         entry = RayCapsule(origin, dir, center - axis, center + axis, capsule->getRadius());
         break;
@@ -303,14 +308,14 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
         std::span<const glm::vec4> planes;
         if (v.planes) planes = *v.planes;
         if (v.type == ShapeType::Box) {
-            const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(v.shape.get())->getHalfExtentsWithMargin());
+            const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(shape.get())->getHalfExtentsWithMargin());
             boxPlanes = {
                 {{1, 0, 0, h.x}, {-1, 0, 0, h.x}, {0, 1, 0, h.y}, {0, -1, 0, h.y}, {0, 0, 1, h.z}, {0, 0, -1, h.z}}};
             planes = boxPlanes;
         }
         // In the shape's unscaled local space the ray keeps its parameter t;
         // normals come back through the inverse scale.
-        const glm::vec3 scale = ToGlm(v.shape->getLocalScaling());
+        const glm::vec3 scale = ToGlm(shape.get()->getLocalScaling());
         const glm::quat inverse = glm::inverse(v.rotation);
         if (auto local = RayPlanes(planes, (inverse * (origin - center)) / scale, (inverse * dir) / scale))
             entry = std::pair{local->first, glm::normalize(v.rotation * (local->second / scale))};
@@ -329,7 +334,7 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
         Closest closest;
         const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
         const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
-        btCollisionObject& object = StandIn(standIn, v);
+        btCollisionObject& object = StandIn(standIn, v, shape.get());
         btCollisionWorld::rayTestSingle(from, to, &object, v.shape.get(), object.getWorldTransform(), closest);
         if (closest.hasHit()) {
             const glm::vec3 scale = ToGlm(v.shape->getLocalScaling());
@@ -344,9 +349,119 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
     return entry;
 }
 
+// The hull of `count` points: its corners (into `corners`) and its faces.
+HullFaces ComputeHull(const glm::vec3* points, int count, std::vector<glm::vec3>& corners) {
+    btConvexHullComputer hull;
+    hull.compute(&points[0].x, sizeof(glm::vec3), count, 0.0f, 0.0f);
+    HullFaces out;
+    glm::vec3 mean{0};
+    corners.clear();
+    for (int i = 0; i < hull.vertices.size(); ++i) {
+        corners.push_back(ToGlm(hull.vertices[i]));
+        mean += ToGlm(hull.vertices[i]) / float(hull.vertices.size());
+    }
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        // Newell's normal stays accurate for faces with nearly collinear corners.
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btConvexHullComputer::Edge* e = first;
+        glm::vec3 normal{0}, faceMean{0};
+        int corners = 0;
+        do {
+            const glm::vec3 a = ToGlm(hull.vertices[e->getSourceVertex()]);
+            const glm::vec3 b = ToGlm(hull.vertices[e->getTargetVertex()]);
+            normal += glm::vec3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+            faceMean += a;
+            ++corners;
+            e = e->getNextEdgeOfFace();
+        } while (e != first);
+        faceMean /= float(corners);
+        normal = glm::normalize(normal);
+        if (glm::dot(normal, faceMean - mean) < 0.0f) normal = -normal;
+        out.planes.push_back({normal, glm::dot(normal, faceMean)});
+    }
+    out.cornerCount = corners.size();
+    out.fingerprint = Fingerprint(corners);
+    return out;
+}
+
 } // namespace eng::detail
 
 namespace eng {
+
+namespace {
+
+// The points that may be corners of the hull of `points`: those not strictly
+// inside the hull of the extreme points along a fixed set of directions.
+// That inner hull lies within the whole hull, so a point well inside it is
+// inside the whole hull and never a corner; leaving such points out changes
+// nothing in the hull but the time it takes (for a model of many thousand
+// vertices, most of them lie inside). The extremes along the axes stay, so
+// the hull computer's quantizing grid, set by the points' bounds, stays too.
+std::vector<glm::vec3> PossibleCorners(const std::vector<glm::vec3>& points) {
+    constexpr std::size_t kWorthFiltering = 1024;
+    if (points.size() < kWorthFiltering) return points;
+    std::vector<glm::vec3> directions;
+    for (int x = -2; x <= 2; ++x)
+        for (int y = -2; y <= 2; ++y)
+            for (int z = -2; z <= 2; ++z)
+                if (std::max({std::abs(x), std::abs(y), std::abs(z)}) == 2) directions.emplace_back(x, y, z);
+    std::vector<float> best(directions.size(), std::numeric_limits<float>::lowest());
+    std::vector<std::size_t> extreme(directions.size(), 0);
+    glm::vec3 lo = points[0], hi = points[0];
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        lo = glm::min(lo, points[i]);
+        hi = glm::max(hi, points[i]);
+        for (std::size_t d = 0; d < directions.size(); ++d) {
+            const float along = glm::dot(points[i], directions[d]);
+            if (along > best[d]) {
+                best[d] = along;
+                extreme[d] = i;
+            }
+        }
+    }
+    std::vector<glm::vec3> inner;
+    for (std::size_t i : extreme) inner.push_back(points[i]);
+    btConvexHullComputer hull;
+    hull.compute(&inner[0].x, sizeof(glm::vec3), static_cast<int>(inner.size()), 0.0f, 0.0f);
+    if (hull.faces.size() < 4) return points;
+    // Outward planes (n, d) of the inner hull, with the margin taken off d:
+    // only points inside by more than the margin are left out.
+    const float margin = 1e-5f * glm::length(hi - lo) + 1e-30f;
+    std::vector<glm::vec4> planes;
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btConvexHullComputer::Edge* e = first;
+        glm::dvec3 normal{0}, mean{0};
+        int corners = 0;
+        do {
+            const glm::dvec3 a = glm::dvec3(detail::ToGlm(hull.vertices[e->getSourceVertex()]));
+            const glm::dvec3 b = glm::dvec3(detail::ToGlm(hull.vertices[e->getTargetVertex()]));
+            normal += glm::dvec3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+            mean += a;
+            ++corners;
+            e = e->getNextEdgeOfFace();
+        } while (e != first);
+        const double length = glm::length(normal);
+        if (!(length > 0)) return points;
+        normal /= length;
+        mean /= double(corners);
+        planes.emplace_back(glm::vec3(normal), float(glm::dot(normal, mean)) - margin);
+    }
+    std::vector<glm::vec3> kept;
+    kept.reserve(points.size() / 2);
+    for (const glm::vec3& p : points) {
+        bool inside = true;
+        for (const glm::vec4& plane : planes)
+            if (glm::dot(glm::vec3(plane), p) >= plane.w) {
+                inside = false;
+                break;
+            }
+        if (!inside) kept.push_back(p);
+    }
+    return kept;
+}
+
+} // namespace
 
 ShapeDesc ConvexHullOf(const std::vector<glm::vec3>& points) {
     std::vector<glm::vec3> usable;
@@ -362,14 +477,17 @@ ShapeDesc ConvexHullOf(const std::vector<glm::vec3>& points) {
     if (usable.size() >= 4 && detail::SpansVolume(usable)) {
         // Only the corners are kept: a model of many thousand vertices has a
         // hull of a few hundred, and the description is copied with clones.
-        btConvexHullComputer hull;
-        hull.compute(&usable[0].x, sizeof(glm::vec3), static_cast<int>(usable.size()), 0.0f, 0.0f);
-        if (hull.vertices.size() >= 4) {
+        const std::vector<glm::vec3> candidates = PossibleCorners(usable);
+        detail::HullFaces faces =
+            detail::ComputeHull(candidates.data(), static_cast<int>(candidates.size()), shape.points);
+        if (shape.points.size() >= 4) {
             shape.type = ShapeType::ConvexHull;
-            for (int i = 0; i < hull.vertices.size(); ++i) shape.points.push_back(detail::ToGlm(hull.vertices[i]));
-            if (detail::SpansVolume(shape.points)) return shape;
-            shape.points.clear();
+            if (detail::SpansVolume(shape.points)) {
+                shape.hullFaces = std::make_shared<const detail::HullFaces>(std::move(faces));
+                return shape;
+            }
         }
+        shape.points.clear();
     }
     glm::vec3 lo = usable[0], hi = usable[0];
     for (glm::vec3 p : usable) {

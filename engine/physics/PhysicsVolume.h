@@ -50,9 +50,9 @@ private:
 struct Volume {
     // Declared so that the object goes before its shape, and the shape before its mesh data.
     std::unique_ptr<MeshData> mesh;
-    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionShape> shape; // hulls and meshes; primitives have theirs made when needed (ShapeOf)
     std::unique_ptr<std::vector<glm::vec4>> planes; // hulls: faces (n, d), dot(n, p) <= d inside, unscaled local
-    btBroadphaseProxy* proxy = nullptr;             // client object = slot index + 1; null while unplaced or free
+    btDbvtNode* leaf = nullptr; // in its layer's tree, data = slot index + 1; null while unplaced or free
 
     // As given: the shape's unscaled parameters and the last valid transform.
     ShapeType type = ShapeType::Sphere;
@@ -64,6 +64,8 @@ struct Volume {
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1};
 
+    glm::vec3 scaled{
+        0}; // primitives at the volume's scale: sphere radius; capsule radius, cylinder height; box half extents
     glm::vec3 origin{0};                  // of the placed shape: position plus the scaled, turned centre offset
     glm::vec3 boundsMin{0}, boundsMax{0}; // tight world bounds of the placed shape
     std::vector<std::uint32_t> partners;  // slots overlapping this one as of the last Step
@@ -74,8 +76,19 @@ struct Volume {
     bool alive = false;
     bool isTrigger = false;
     bool dirty = false;    // changed since the last Step, and listed for it
-    bool unplaced = false; // added, not yet in the broadphase tree (no proxy)
+    bool unplaced = false; // added, not yet in the broadphase tree (no leaf)
+    bool moved = false;    // its leaf's box is stale, and it is listed to be refitted
 };
+
+// The faces of a convex hull as outward planes (n, d), dot(n, p) <= d
+// inside, and the corners they were found for (their count and a
+// fingerprint of their coordinates in order).
+struct HullFaces {
+    std::vector<glm::vec4> planes;
+    std::size_t cornerCount = 0;
+    std::uint64_t fingerprint = 0;
+};
+HullFaces ComputeHull(const glm::vec3* points, int count, std::vector<glm::vec3>& corners);
 
 // Bullet's pair and ray algorithms want a collision object for each side; a
 // volume keeps only its shape and transform, and these two stand in for it,
@@ -83,7 +96,25 @@ struct Volume {
 struct StandIns {
     btCollisionObject a, b;
 };
-btCollisionObject& StandIn(btCollisionObject& object, const Volume& v);
+btCollisionObject& StandIn(btCollisionObject& object, const Volume& v, const btCollisionShape* shape);
+
+// A volume's Bullet shape at the volume's scale: its own for hulls and
+// meshes; for spheres, capsules and boxes (most volumes: every vertex and
+// line), one made on the stack for the one test at hand from `scaled`, so
+// that a primitive volume keeps no shape on the heap.
+class ShapeOf {
+public:
+    explicit ShapeOf(const Volume& v);
+    ShapeOf(const ShapeOf&) = delete;
+    ShapeOf& operator=(const ShapeOf&) = delete;
+    const btCollisionShape* get() const { return m_shape; }
+
+private:
+    std::optional<btSphereShape> m_sphere;
+    std::optional<btCapsuleShape> m_capsule;
+    std::optional<btBoxShape> m_box;
+    const btCollisionShape* m_shape = nullptr;
+};
 
 // Builds the unscaled shape from `desc` into `v`; logs and returns false for
 // bad input, leaving `v` unusable.

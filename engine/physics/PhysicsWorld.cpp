@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <string>
 
@@ -26,6 +27,11 @@ constexpr float kLeafPad = PhysicsWorld::kTouchTolerance;
 // Step finds candidate pairs with one pass over the broadphase tree instead of
 // a query per changed volume.
 constexpr std::size_t kBulkMinimum = 256;
+
+// With at least this many moved volumes in a layer's tree, and an eighth of
+// the tree or more, the tree is refitted in one pass instead of each leaf
+// being reinserted.
+constexpr std::size_t kRefitMinimum = 64;
 
 // Normalized rotation, or nothing when it is zero or not finite.
 std::optional<glm::quat> CheckedRotation(glm::quat q) {
@@ -58,22 +64,38 @@ bool BoundsTouch(const Volume& a, const Volume& b) {
            !glm::any(glm::lessThan(b.boundsMax + pad, a.boundsMin));
 }
 
-std::uint32_t SlotOf(const btBroadphaseProxy* proxy) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(proxy->m_clientObject) - 1);
+std::uint32_t SlotOf(const btDbvtNode* leaf) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(leaf->data) - 1);
+}
+
+// A leaf's box: the volume's tight bounds grown by the touch tolerance.
+btDbvtVolume LeafBox(const Volume& v) {
+    const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
+    return btDbvtVolume::FromMM(ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad);
 }
 
 } // namespace
 
-// Bullet serves as broadphase and narrowphase only. Pairs are not cached in
-// the broadphase (btNullPairCache, deferred collide): Step asks for the
-// candidates of changed volumes and keeps the overlap state itself, in each
-// volume's partner list, so still volumes cost nothing.
+// Bullet serves as broadphase and narrowphase only. The broadphase is one
+// bounding-volume tree per layer, holding its volumes' exact boxes (grown by
+// the touch tolerance only), so that a query visits only the layers that
+// collide with the volume's own: a vertex among thousands that never touch
+// each other sees only the few hands, and a large volume over the whole
+// model (its grab volume) does not walk every vertex and line. Pairs are not
+// cached: Step asks for the candidates of changed volumes and keeps the
+// overlap state itself, in each volume's partner list, so still volumes cost
+// nothing.
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDispatcherInfo dispatchInfo;
-    btNullPairCache pairCache;
-    btDbvtBroadphase broadphase{&pairCache};
+    std::array<btDbvt, kLayerCount> trees;
+    std::uint32_t grownTrees = 0; // layers whose tree took leaves since its last rebalancing pass
+    // Placed volumes moved since the last query, and how many on each layer.
+    std::vector<std::uint32_t> movedLeaves; // may hold removed or repeated slots
+    std::array<std::size_t, kLayerCount> movedPerTree{};
+    std::vector<btDbvtNode*> refitOrder;
+    btAlignedObjectArray<const btDbvtNode*> queryStack;
     detail::StandIns standIns;
 
     detail::ChunkedArray<Volume> volumes;
@@ -90,17 +112,23 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> changed;
     std::vector<std::uint64_t> before, after, diff;
 
-    Impl() {
-        collides.fill(~0u);
-        broadphase.m_deferedcollide = true;
+    Impl() { collides.fill(~0u); }
+
+    // Brings the broadphase up to date before a query: moved leaves take
+    // their new boxes, added volumes enter, and the trees that changed get a
+    // bounded rebalancing pass.
+    void PlaceInTree() {
+        RefitMoved();
+        InsertUnplaced();
+        // Bullet's own bounded rebalancing, a little per batch, as its
+        // broadphase's pair pass would do.
+        for (int layer = 0; layer < kLayerCount; ++layer)
+            if (((grownTrees >> layer) & 1u) && trees[std::size_t(layer)].m_leaves > 1)
+                trees[std::size_t(layer)].optimizeIncremental(1);
+        grownTrees = 0;
     }
 
-    ~Impl() {
-        for (std::size_t i = 0; i < volumes.size(); ++i)
-            if (volumes[i].alive && volumes[i].proxy) broadphase.destroyProxy(volumes[i].proxy, &dispatcher);
-    }
-
-    // Puts the volumes added since the last call into the broadphase tree.
+    // Puts the volumes added since the last call into the broadphase trees.
     // Bullet inserts a leaf by walking down towards the nearer child, so
     // leaves inserted in spatial order (a model's vertices, a line of
     // objects) pile up into a chain as deep as the tree is big, and every
@@ -108,7 +136,7 @@ struct PhysicsWorld::Impl {
     // curve and inserted middle first, then the middles of each half, and so
     // on: the first leaves spread over the whole batch and the tree stays
     // about 2 log2(n) deep without ever being rebuilt.
-    void PlaceInTree() {
+    void InsertUnplaced() {
         if (unplaced.empty()) return;
         struct Keyed {
             std::uint64_t key;
@@ -146,10 +174,52 @@ struct PhysicsWorld::Impl {
             ranges.push_back({begin, mid});
             ranges.push_back({mid + 1, end});
         }
-        // Bullet's own bounded rebalancing, a little per batch, as its pair
-        // pass (which we do not run) would do.
-        for (int i = 0; i < 2; ++i)
-            if (broadphase.m_sets[i].m_leaves > 1) broadphase.m_sets[i].optimizeIncremental(1);
+    }
+
+    // Brings the leaves of moved volumes to their new boxes. A few moved
+    // leaves of a tree are reinserted, each in O(log n), which keeps the tree
+    // good however far they went; when a large share of a tree moved at once
+    // (the model carried, or placed before the player's eyes, with all its
+    // vertices and lines) the leaves take their new boxes in place and the
+    // tree is refitted bottom-up in one O(n) pass. A group moved together
+    // keeps its shape, so the tree stays as good as it was; the rebalancing
+    // pass of the next step mends what an uneven move spoiled.
+    void RefitMoved() {
+        if (movedLeaves.empty()) return;
+        std::uint32_t refit = 0;
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            const std::size_t moved = movedPerTree[std::size_t(layer)];
+            if (moved >= kRefitMinimum && moved * 8 >= std::size_t(trees[std::size_t(layer)].m_leaves))
+                refit |= 1u << layer;
+        }
+        for (std::uint32_t index : movedLeaves) {
+            Volume& v = volumes[index];
+            if (!v.alive || !v.moved) continue; // removed, or listed twice
+            v.moved = false;
+            btDbvtVolume box = LeafBox(v);
+            if ((refit >> v.layer) & 1u)
+                v.leaf->volume = box;
+            else
+                trees[std::size_t(v.layer)].update(v.leaf, box);
+        }
+        movedLeaves.clear();
+        movedPerTree.fill(0);
+        for (int layer = 0; layer < kLayerCount; ++layer)
+            if ((refit >> layer) & 1u) Refit(trees[std::size_t(layer)]);
+        grownTrees |= refit;
+    }
+
+    // Every inner node's box made the union of its children's, children first.
+    void Refit(btDbvt& tree) {
+        if (!tree.m_root || tree.m_root->isleaf()) return;
+        refitOrder.assign(1, tree.m_root);
+        for (std::size_t i = 0; i < refitOrder.size(); ++i)
+            for (btDbvtNode* child : refitOrder[i]->childs)
+                if (child->isinternal()) refitOrder.push_back(child);
+        for (std::size_t i = refitOrder.size(); i-- > 0;) {
+            btDbvtNode* node = refitOrder[i];
+            Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+        }
     }
 
     // The low 21 bits of `v`, two zero bits between each (one axis of a Morton code).
@@ -165,10 +235,19 @@ struct PhysicsWorld::Impl {
 
     void Insert(std::uint32_t index) {
         Volume& v = volumes[index];
-        const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
         void* slot = reinterpret_cast<void*>(std::uintptr_t(index) + 1);
-        v.proxy = broadphase.createProxy(ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad, v.shape->getShapeType(),
-                                         slot, 1, -1, &dispatcher);
+        v.leaf = trees[std::size_t(v.layer)].insert(LeafBox(v), slot);
+        grownTrees |= 1u << v.layer;
+    }
+
+    void TakeOut(Volume& v) {
+        if (!v.leaf) return;
+        if (v.moved) {
+            v.moved = false;
+            --movedPerTree[std::size_t(v.layer)];
+        }
+        trees[std::size_t(v.layer)].remove(v.leaf);
+        v.leaf = nullptr;
     }
 
     Volume* Find(VolumeId id) {
@@ -190,10 +269,15 @@ struct PhysicsWorld::Impl {
         dirty.push_back(index);
     }
 
-    void UpdateLeaf(Volume& v) {
-        if (v.unplaced) return; // enters the tree where it stands when it is placed
-        const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
-        broadphase.setAabb(v.proxy, ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad, &dispatcher);
+    // The leaf takes the volume's exact new box before the next query: a box
+    // grown ahead of motion (as Bullet's broadphase does) would make every
+    // moved volume a candidate of all its neighbours.
+    void UpdateLeaf(std::uint32_t index) {
+        Volume& v = volumes[index];
+        if (v.unplaced || !v.leaf || v.moved) return; // an unplaced one enters the tree where it stands
+        v.moved = true;
+        movedLeaves.push_back(index);
+        ++movedPerTree[std::size_t(v.layer)];
     }
 
     void TestPair(std::uint32_t a, std::uint32_t b) {
@@ -206,14 +290,13 @@ struct PhysicsWorld::Impl {
     // Every pair of a changed volume, each tested once: a pair of two changed
     // volumes belongs to the query of the lower slot.
     void QueryChanged() {
-        struct Query final : btBroadphaseAabbCallback {
+        struct Query final : btDbvt::ICollide {
             Impl* impl;
             std::uint32_t index;
-            bool process(const btBroadphaseProxy* proxy) override {
-                const std::uint32_t other = SlotOf(proxy);
+            void Process(const btDbvtNode* leaf) override {
+                const std::uint32_t other = SlotOf(leaf);
                 const bool otherChanged = impl->volumes[other].stepStamp == impl->stepStamp;
                 if (other != index && !(otherChanged && other < index)) impl->TestPair(index, other);
-                return true;
             }
         };
         Query query;
@@ -221,7 +304,11 @@ struct PhysicsWorld::Impl {
         for (std::uint32_t index : changed) {
             query.index = index;
             const Volume& v = volumes[index];
-            broadphase.aabbTest(ToBt(v.boundsMin), ToBt(v.boundsMax), query);
+            const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(v.boundsMin), ToBt(v.boundsMax));
+            for (std::uint32_t layers = collides[std::size_t(v.layer)]; layers; layers &= layers - 1) {
+                const btDbvt& tree = trees[std::size_t(std::countr_zero(layers))];
+                if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, box, queryStack, query);
+            }
         }
     }
 
@@ -229,8 +316,8 @@ struct PhysicsWorld::Impl {
         struct Collide final : btDbvt::ICollide {
             Impl* impl;
             void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-                const std::uint32_t ia = SlotOf(static_cast<const btBroadphaseProxy*>(a->data));
-                const std::uint32_t ib = SlotOf(static_cast<const btBroadphaseProxy*>(b->data));
+                const std::uint32_t ia = SlotOf(a);
+                const std::uint32_t ib = SlotOf(b);
                 const std::uint32_t stamp = impl->stepStamp;
                 if (impl->volumes[ia].stepStamp == stamp || impl->volumes[ib].stepStamp == stamp)
                     impl->TestPair(ia, ib);
@@ -238,10 +325,16 @@ struct PhysicsWorld::Impl {
         };
         Collide collide;
         collide.impl = this;
-        btDbvt* sets = broadphase.m_sets;
-        sets[0].collideTT(sets[0].m_root, sets[0].m_root, collide);
-        sets[1].collideTT(sets[1].m_root, sets[1].m_root, collide);
-        sets[0].collideTT(sets[0].m_root, sets[1].m_root, collide);
+        // Each pair of layers that collide, once (a layer with itself too).
+        for (int a = 0; a < kLayerCount; ++a) {
+            btDbvt& treeA = trees[std::size_t(a)];
+            if (!treeA.m_root) continue;
+            for (int b = a; b < kLayerCount; ++b) {
+                const btDbvt& treeB = trees[std::size_t(b)];
+                if (treeB.m_root && ((collides[std::size_t(a)] >> b) & 1u))
+                    treeA.collideTT(treeA.m_root, treeB.m_root, collide);
+            }
+        }
     }
 
     void Emit(TriggerEvent::Kind kind, std::uint64_t key, std::vector<TriggerEvent>& out) {
@@ -321,7 +414,7 @@ void PhysicsWorld::Remove(VolumeId id) {
         Impl::Unlink(partner, id.index);
         w.pendingLeaves.push_back({TriggerEvent::Kind::Leave, w.IdOf(p), id, partner.user, v->user});
     }
-    if (v->proxy) w.broadphase.destroyProxy(v->proxy, &w.dispatcher);
+    w.TakeOut(*v);
     --w.layerVolumes[v->layer];
     --w.count;
     Volume freed;
@@ -349,7 +442,7 @@ void PhysicsWorld::SetTransform(VolumeId id, glm::vec3 position, glm::quat rotat
     v->rotation = *checked;
     v->scale = scale;
     detail::PlaceVolume(*v, rescale);
-    w.UpdateLeaf(*v); // raycasts see the new place at once; overlaps wait for Step
+    w.UpdateLeaf(id.index); // raycasts see the new place at once; overlaps wait for Step
     w.MarkDirty(id.index);
 }
 
@@ -359,7 +452,10 @@ void PhysicsWorld::SetLayer(VolumeId id, int layer) {
     if (!v || !ValidLayer(layer, "PhysicsWorld::SetLayer") || v->layer == layer) return;
     --w.layerVolumes[v->layer];
     ++w.layerVolumes[layer];
+    const bool placed = v->leaf != nullptr;
+    w.TakeOut(*v);
     v->layer = layer;
+    if (placed) w.Insert(id.index);
     w.MarkDirty(id.index);
 }
 
@@ -456,25 +552,23 @@ void PhysicsWorld::Impl::RaycastInto(glm::vec3 origin, glm::vec3 direction, floa
     const float rayLength = std::min(maxDistance, kMaxRayDistance);
     PlaceInTree();
 
-    struct Candidates final : btBroadphaseRayCallback {
-        const Impl* impl;
-        std::uint32_t mask;
+    struct Candidates final : btDbvt::ICollide {
         std::vector<std::uint32_t> found;
-        bool process(const btBroadphaseProxy* proxy) override {
-            const std::uint32_t index = SlotOf(proxy);
-            if ((mask >> impl->volumes[index].layer) & 1u) found.push_back(index);
-            return true;
-        }
+        void Process(const btDbvtNode* leaf) override { found.push_back(SlotOf(leaf)); }
     };
     Candidates candidates;
-    candidates.impl = this;
-    candidates.mask = layerMask;
+    btVector3 inverse;
+    unsigned signs[3];
     for (int i = 0; i < 3; ++i) {
-        candidates.m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
-        candidates.m_signs[i] = candidates.m_rayDirectionInverse[i] < 0.0f;
+        inverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+        signs[i] = inverse[i] < 0.0f;
     }
-    candidates.m_lambda_max = rayLength;
-    broadphase.rayTest(ToBt(origin), ToBt(origin + dir * rayLength), candidates);
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * rayLength), none(0, 0, 0);
+    for (std::uint32_t layers = layerMask; layers; layers &= layers - 1) {
+        const btDbvt& tree = trees[std::size_t(std::countr_zero(layers))];
+        if (tree.m_root)
+            tree.rayTestInternal(tree.m_root, from, to, inverse, signs, rayLength, none, none, queryStack, candidates);
+    }
 
     struct Hit {
         float distance;

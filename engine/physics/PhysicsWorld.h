@@ -36,12 +36,16 @@
 // when an Enter handler removes a volume; handlers should check IsValid.
 //
 // Cost. Still volumes cost nothing at Step. Step tests each changed volume
-// against its broadphase neighbours; when many changed at once (a quarter of
-// the world or more, e.g. right after a puzzle is loaded) it walks the
-// broadphase tree once instead. Remove and SetTransform update the broadphase
-// at once, in O(log n); volumes added since the last Step or raycast enter it
-// together at the next one, in an order that keeps the tree balanced however
-// the caller ordered them, so a Step or raycast never rebuilds the whole tree.
+// against its broadphase neighbours on the layers it collides with only (a
+// volume never meets the volumes of a layer it does not collide with, however
+// many and near); when many changed at once (a quarter of the world or more,
+// e.g. right after a puzzle is loaded) it walks the broadphase trees once
+// instead. Remove updates the broadphase at once, in O(log n). Volumes added
+// or moved since the last Step or raycast enter it together at the next one:
+// the added in an order that keeps the tree balanced however the caller
+// ordered them; the moved each in O(log n), or, when a large share of a
+// layer moved at once (a carried model), in one O(n) refit of that layer's
+// tree. A Step or raycast never rebuilds a whole tree.
 //
 // Layers are 0..31. All layers collide with all by default; the collision
 // table is symmetric. Ids are generational: zero is null, and a slot reused
@@ -72,6 +76,10 @@ struct VolumeId {
 
 enum class ShapeType { Sphere, Box, Capsule, ConvexHull, TriangleMesh };
 
+namespace detail {
+struct HullFaces;
+}
+
 // A shape in the volume's local space, before the volume's scale.
 struct ShapeDesc {
     ShapeType type = ShapeType::Sphere;
@@ -85,6 +93,11 @@ struct ShapeDesc {
     // TriangleMesh: three per triangle, each < points.size(). Meant for static
     // colliders that raycasts hit (a model); it may also be a trigger surface.
     std::vector<std::uint32_t> indices;
+    // Set by ConvexHullOf: the faces of the hull of `points`, so that a
+    // volume made from this description need not find them again (at a
+    // model of many thousand vertices, the costliest part of its set-up).
+    // Ignored once `points` no longer are the points it was made for.
+    std::shared_ptr<const detail::HullFaces> hullFaces;
 };
 
 // The convex hull of `points` (a mesh's vertices), keeping only its corners.

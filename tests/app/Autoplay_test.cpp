@@ -51,15 +51,20 @@ TEST(Autoplay, SolvesAModelStraightFromAModellingProgram) {
 // The summary's figures for a run, read back from its last lines.
 struct Summary {
     int lines = -1, falseLines = -1;
-    double median = -1, p99 = -1, max = -1, setup = -1;
+    double median = -1, p99 = -1, max = -1, setup = -1, setupMax = -1;
+    long maxAt = -1, over = -1, setupFrames = -1, frames = -1;
 };
 
 Summary ReadSummary(const std::string& out) {
     Summary s;
     std::sscanf(LastLine(out, "complete: ").c_str(), "complete: faces=%*d/%*d lines=%d false_lines=%d", &s.lines,
                 &s.falseLines);
-    std::sscanf(LastLine(out, "frame_us: ").c_str(), "frame_us: median=%lf p99=%lf max=%lf setup_us=%lf", &s.median,
-                &s.p99, &s.max, &s.setup);
+    std::sscanf(LastLine(out, "frame_us: ").c_str(),
+                "frame_us: median=%lf p99=%lf max=%lf setup_us=%lf max_at=%ld over_11ms=%ld setup_frames=%ld "
+                "setup_max_us=%lf",
+                &s.median, &s.p99, &s.max, &s.setup, &s.maxAt, &s.over, &s.setupFrames, &s.setupMax);
+    std::sscanf(LastLine(out, "complete: ").c_str(),
+                "complete: faces=%*d/%*d lines=%*d false_lines=%*d deletes=%*d frames=%ld", &s.frames);
     return s;
 }
 
@@ -116,6 +121,14 @@ TEST(Autoplay, TheSummaryCountsEveryLineAndEveryFrame) {
         EXPECT_GE(s.max, s.setup);
         EXPECT_GE(s.max, s.p99);
         EXPECT_GE(s.p99, s.median);
+        // Where the slowest frame fell and the set-up's frames lie within the run.
+        EXPECT_GE(s.maxAt, 0);
+        EXPECT_LT(s.maxAt, s.frames);
+        EXPECT_GE(s.over, 0);
+        EXPECT_GE(s.setupFrames, 1);
+        EXPECT_LT(s.setupFrames, s.frames);
+        EXPECT_GE(s.setupMax, s.setup);
+        EXPECT_LE(s.setupMax, s.max);
     }
     EXPECT_EQ(app::Main({"--headless", "--sway", "--model", "x.obj"}), 2);
 }

@@ -1,9 +1,12 @@
 #include "PhysicsTestUtil.h"
+#include "engine/physics/PhysicsVolume.h"
 
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -306,6 +309,67 @@ TEST(PhysicsShapes, ConvexHullOfAMeshKeepsCornersAndGivesFlatMeshesAThinBox) {
         log.Clear();
         EXPECT_TRUE(world.Add(d));
         EXPECT_EQ(log.ErrorCount(), 0);
+    }
+}
+
+// A model of many vertices: the hull keeps exactly the corners that the
+// hull of every point has (the points left out first are never corners),
+// and a volume made from it with the faces it carries is hit where one made
+// from its corners alone is, also once the points changed after it was made.
+TEST(PhysicsShapes, ConvexHullOfManyPointsIsTheHullOfAllOfThem) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<glm::vec3> points;
+    for (int i = 0; i < 6000; ++i) {
+        const glm::vec3 d = glm::normalize(glm::vec3(unit(random), unit(random), unit(random)) + glm::vec3(1e-3f));
+        // A lumpy shell and points inside it, in no order.
+        const float r = i % 3 == 0 ? 0.5f * (1 + unit(random)) : 1.0f + 0.1f * std::sin(5 * d.x) * std::cos(3 * d.y);
+        points.push_back(d * r * glm::vec3(1.0f, 0.6f, 1.4f));
+    }
+    const eng::ShapeDesc shape = eng::ConvexHullOf(points);
+    ASSERT_EQ(shape.type, ShapeType::ConvexHull);
+    std::vector<glm::vec3> all;
+    eng::detail::ComputeHull(points.data(), int(points.size()), all);
+    const auto less = [](glm::vec3 a, glm::vec3 b) {
+        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+    };
+    std::vector<glm::vec3> kept = shape.points;
+    std::sort(kept.begin(), kept.end(), less);
+    std::sort(all.begin(), all.end(), less);
+    EXPECT_EQ(kept, all);
+
+    eng::ShapeDesc bare = shape;
+    bare.hullFaces.reset();
+    eng::ShapeDesc moved = shape;
+    for (glm::vec3& p : moved.points) p *= 2.0f; // its faces no longer fit
+    eng::ShapeDesc movedBare = moved;
+    movedBare.hullFaces.reset();
+    // The hull computer rounds the corners it gives: a second pass over
+    // them, as a volume made from the corners alone takes, merges a few more
+    // faces. Faces that no longer fit the points are found again: exactly
+    // the volume made without them.
+    struct Pair {
+        const eng::ShapeDesc* with;
+        const eng::ShapeDesc* without;
+        float distance, normal;
+    };
+    const Pair pairs[] = {{&shape, &bare, 1e-3f, 1e-2f}, {&moved, &movedBare, 0.0f, 0.0f}};
+    for (const auto& [with, without, distanceTolerance, normalTolerance] : pairs) {
+        eng::PhysicsWorld worldA, worldB;
+        VolumeDesc a, b;
+        a.shape = *with;
+        b.shape = *without;
+        ASSERT_TRUE(worldA.Add(a));
+        ASSERT_TRUE(worldB.Add(b));
+        for (int i = 0; i < 50; ++i) {
+            const glm::vec3 dir =
+                glm::normalize(glm::vec3(unit(random), unit(random), unit(random)) + glm::vec3(1e-3f));
+            const auto hitA = worldA.Raycast(dir * 10.0f, -dir, 20.0f);
+            const auto hitB = worldB.Raycast(dir * 10.0f, -dir, 20.0f);
+            ASSERT_TRUE(hitA && hitB);
+            EXPECT_NEAR(hitA->distance, hitB->distance, distanceTolerance);
+            EXPECT_NEAR(glm::distance(hitA->normal, hitB->normal), 0.0f, normalTolerance);
+        }
     }
 }
 

@@ -274,4 +274,43 @@ TEST_F(PhysicsEvents, VolumesAddedInSpatialOrderFindExactlyTheirNeighbours) {
     EXPECT_EQ(moved.size(), leaves) << "no new pairs";
 }
 
+// A group on a layer that does not collide with itself (a model's vertices)
+// carried away, a few of its volumes or all at once, and a probe on another
+// layer (a hand): rays and overlaps find the moved ones where they went and
+// nothing where they were.
+TEST(PhysicsGroups, AGroupCarriedAwayIsFoundWhereItWent) {
+    constexpr int kGroup = 4, kHand = 5, kSize = 2000;
+    const auto at = [](int i, float z) { return glm::vec3(0.3f * float(i % 50), 0.3f * float(i / 50), z); };
+    for (const int count : {40, 300, kSize}) {
+        SCOPED_TRACE(count);
+        eng::PhysicsWorld world;
+        world.SetLayerCollision(kGroup, kGroup, false);
+        const auto step = [&] {
+            std::vector<eng::TriggerEvent> events;
+            world.Step(events);
+            return physics_test::Text(events);
+        };
+        const auto move = [&](VolumeId id, glm::vec3 p) { world.SetTransform(id, p, {1, 0, 0, 0}, glm::vec3(1)); };
+        std::vector<VolumeId> group;
+        for (int i = 0; i < kSize; ++i)
+            group.push_back(world.Add(physics_test::SphereDesc(at(i, 0), 0.1f, 'v', kGroup)));
+        const VolumeId hand = world.Add(physics_test::SphereDesc({0, 0, 3}, 0.05f, 'h', kHand));
+        EXPECT_EQ(step(), "") << "the group's own volumes never pair";
+
+        for (int i = 0; i < count; ++i) move(group[std::size_t(i)], at(i, 5));
+        const auto hit = world.Raycast({0, 0, 10}, {0, 0, -1}, 20.0f);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->volume, group[0]);
+        EXPECT_NEAR(hit->point.z, 5.1f, 1e-4f);
+        move(hand, at(0, 5.1f));
+        EXPECT_EQ(step(), "+vh +hv");
+        move(hand, at(count - 1, 5.1f));
+        EXPECT_EQ(step(), "-vh -hv +vh +hv") << "the last moved one is where it went";
+        move(hand, at(count - 1, 0.1f));
+        EXPECT_EQ(step(), "-vh -hv") << "and nothing is left where it was";
+        EXPECT_EQ(world.RaycastAll(at(count, 4), {0, 0, -1}, 10.0f).size(), count < kSize ? 1u : 0u)
+            << "the first one that stayed is still where it was";
+    }
+}
+
 } // namespace
