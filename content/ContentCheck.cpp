@@ -174,6 +174,7 @@ constexpr std::pair<std::string_view, std::string_view> kShippedFiles[] = {
     {"MenuSkyColor", "menu/MenuSkyColor.json"},
     {"startMenuScene", "menu/events.json"},
     {"currentPack", "puzzle/values.json"},
+    {"MusicSettings", "sounds/MusicSettings.json"},
 };
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {

@@ -39,8 +39,10 @@
 #include "menu/Menu_TutorialStarter.h"
 #include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
+#include "scenes/MenuScene_Sounds.h"
 #include "scenes/SceneAssets.h"
-#include "sound/MenuSoundsAndHaptics.h"
+#include "sound/Sound_ArrowsSoundAndHaptics.h"
+#include "sound/Sound_MenuSelectionSoundAndHaptics.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -365,6 +367,8 @@ void BuildMenuScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerV
             l.Event = startMenuScene;
             l.Response = {CallOn<&Menu_NavigationAnimator::OnStartMainScene>(animator)};
         });
+
+    BuildMenuSounds(scene, assets);
 }
 
 } // namespace scenes

@@ -17,6 +17,7 @@
 #include "menu/SO_TutorialSettings.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "mesh_scene/SO_VertexAnimationSettings.h"
+#include "sound/SO_MusicSettings.h"
 #include "sound/SO_SceneObjectSounds.h"
 #include "sound/SO_UiSounds.h"
 
@@ -76,6 +77,7 @@ inline constexpr SceneAssetOf<Vorn::Menu::SO_SlotSettings> SlotSettings{{"SlotSe
 inline constexpr SceneAssetOf<Vorn::Menu::SO_MenuSkyColor> MenuSkyColor{{"MenuSkyColor", "SO_MenuSkyColor"}};
 inline constexpr SceneAssetOf<GameEvent> StartMenuScene{{"startMenuScene", "GameEvent"}};
 inline constexpr SceneAssetOf<IntVariable> CurrentPack{{"currentPack", "IntVariable"}};
+inline constexpr SceneAssetOf<Vorn::Sound::SO_MusicSettings> MusicSettings{{"MusicSettings", "SO_MusicSettings"}};
 } // namespace asset
 
 // Every entry of `asset`, in the order above.
@@ -117,6 +119,7 @@ inline std::span<const SceneAsset> SceneAssets() {
         asset::MenuSkyColor,
         asset::StartMenuScene,
         asset::CurrentPack,
+        asset::MusicSettings,
     };
     return list;
 }
