@@ -75,7 +75,11 @@ std::string CheckCombination(const Options& o) {
     if (!o.screenshot.empty() && !o.headless) return "--screenshot needs --headless";
     if (!o.gallery.empty() && !o.headless) return "--gallery needs --headless";
     if (o.autoplay && !o.headless) return "--autoplay needs --headless";
-    if (o.autoplay && o.model.empty() && o.object.empty()) return "--autoplay needs --model FILE or --object NAME";
+    if (o.session > 0 && !o.autoplay) return "--session needs --autoplay";
+    if (o.session > 0 && (!o.model.empty() || !o.object.empty() || o.chain > 0 || !o.screenshot.empty()))
+        return "--session plays from a cold start: it cannot be used with --model, --object, --chain or --screenshot";
+    if (o.autoplay && o.session == 0 && o.model.empty() && o.object.empty())
+        return "--autoplay needs --model FILE, --object NAME or --session N";
     if (o.sway && !o.autoplay) return "--sway needs --autoplay";
     if (!o.moment.empty() && (o.screenshot.empty() || !o.autoplay))
         return "--moment needs --screenshot FILE.png and --autoplay";
@@ -109,6 +113,9 @@ std::string Usage() {
            "  --sway              with --autoplay: the head sways a little, as in a headset\n"
            "  --chain N           with --autoplay --object: N puzzles in a row, each followed by\n"
            "                      the portal or the end sequence and the next object\n"
+           "  --session N         with --autoplay: a whole session from a cold start through the\n"
+           "                      simulated controllers: the menu, N puzzles chosen from it, quit\n"
+           "  --pack N            the menu shows the pack at place N (0 the first; pictures too)\n"
            "  --validate-content  check everything the game loads; exit 0 when all is sound\n"
            "  --gallery FILE.png  with --headless: every object complete, in a labelled grid\n"
            "  --screenshot FILE.png  with --headless: render the player's view and exit\n"
@@ -203,6 +210,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.framesGiven = true;
             if (!ParseNumber(v, o.frames) || o.frames < 0) {
                 r.error = "--frames needs a whole number of frames, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--session") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.session) || o.session < 1 || o.session > 1000) {
+                r.error = "--session needs a number of puzzles from 1 to 1000, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--pack") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.pack) || o.pack < 0 || o.pack > 1000) {
+                r.error = "--pack needs the place of a pack from 0, got '" + v + "'";
                 return r;
             }
         } else if (a == "--chain") {

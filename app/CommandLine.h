@@ -35,6 +35,8 @@ struct Options {
     bool framesGiven = false;     // with --autoplay: a frame limit in place of the one from the model's size
     bool sway = false;            // with --autoplay: the head moves as a player's does in a headset
     int chain = 0;                // with --autoplay: puzzles played in a row through the scene flow (0: one, alone)
+    int session = 0;              // with --autoplay: puzzles chosen from the menu in a whole session (0: none)
+    int pack = -1;                // the menu's shown pack, by its place (-1: the one shown last)
     std::string language;         // en, pt or es: the texts' language in place of the desktop's (empty: the desktop's)
 
     // The vertical field of view (degrees) of the desktop camera, in the

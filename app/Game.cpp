@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/Frontends.h"
+#include "app/SessionPlayer.h"
 #include "content/ContentCheck.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/base/Language.h"
@@ -11,6 +12,7 @@
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
 #include "mesh_scene/Mesh_ModelFraming.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/Scenes.h"
 
 #include <algorithm>
@@ -65,6 +67,10 @@ bool Game::Init() {
     }
 
     scenes::RegisterScenes(m_world, m_assets, {m_options.fov});
+    // --pack: the menu opens on that pack (kept within the packs by the menu).
+    if (m_options.pack >= 0)
+        if (auto* currentPack = scenes::Find(m_assets, scenes::asset::CurrentPack))
+            currentPack->RuntimeValue = m_options.pack;
     if (!ChoosePuzzle()) return false;
     if (!m_world.HasScene(m_options.scene)) {
         eng::Log::Error("Scene not found: " + m_options.scene);
@@ -197,6 +203,7 @@ int Main(const std::vector<std::string>& args) {
         if (!o.moment.empty()) return RunMomentPicture(game, game.GetOptions());
         if (!o.screenshot.empty() && o.autoplay) return RunAutoplayScreenshot(game, game.GetOptions());
         if (!o.screenshot.empty()) return RunScreenshot(game, game.GetOptions());
+        if (o.autoplay && o.session > 0) return RunSession(game, game.GetOptions());
         if (o.autoplay) return RunAutoplay(game, game.GetOptions());
         if (!o.headless) return RunWindowed(game, game.GetOptions());
         return game.RunHeadless(o.frames);

@@ -128,7 +128,7 @@ glm::vec3 SlotPosition(int j, int count) {
     const int row = j / kSlotsPerRow;
     const int inRow = std::min(kSlotsPerRow, count - row * kSlotsPerRow);
     const int column = j % kSlotsPerRow;
-    constexpr float kStepDegrees = 11.5f;
+    constexpr float kStepDegrees = 9.5f;
     const float angle = glm::radians((float(column) - 0.5f * float(inRow - 1)) * kStepDegrees);
     const float y = kEyes.y + 0.3f - 0.62f * (float(row) - 0.5f * float(rows - 1));
     return {kSlotDistance * std::sin(angle), y, kSlotDistance * std::cos(angle)};
@@ -152,7 +152,7 @@ void BuildPackLayout(eng::GameObject& root, SO_ObjectPack& pack, MenuContext& m)
         p.PackNumber = pack.PackNumber;
     });
     eng::GameObject& title = root.AddChild("Title");
-    title.SetPosition({0, kEyes.y + 0.95f, kSlotDistance + 0.3f});
+    title.SetPosition({0, kEyes.y + 1.15f, kSlotDistance + 0.3f});
     title.Add<eng::TextMesh>([&](eng::TextMesh& t) {
         t.text = pack.PackName;
         t.characterSize = 0.12f;
@@ -211,7 +211,7 @@ Menu_NavigationButtons& BuildArrow(eng::Scene& scene, ArrowType type, MenuContex
     const bool next = type == ArrowType::Next;
     eng::GameObject& arrow = scene.CreateObject(next ? "Arrow next" : "Arrow previous");
     // Next pages to the player's right (+X, where the later slots of a row are).
-    arrow.SetPosition({next ? 1.45f : -1.45f, kEyes.y + 0.05f, 1.75f});
+    arrow.SetPosition({next ? 1.5f : -1.5f, kEyes.y + 0.05f, 1.8f});
     arrow.SetLayer(kMenuLayer);
     arrow.SetLocalScale(glm::vec3(0.35f));
     arrow.Add<eng::MeshFilter>(m.look.sphere);
