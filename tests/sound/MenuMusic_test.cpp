@@ -10,6 +10,7 @@
 #include "sound/MusicOptions.h"
 #include "sound/SO_MusicSettings.h"
 #include "sound/SO_UiSounds.h"
+#include "sound/SoundAssets.h"
 #include "sound/Sound_MainMenuMusicLogic.h"
 #include "sound/Sound_MenuSelectionSoundAndHaptics.h"
 #include "tests/sound/SoundScene.h"
@@ -406,6 +407,36 @@ TEST(MenuMusic, EmptyListsPlayNothingAndSayWhyAListOfOneRepeatsAndVolumesStayWit
         one.logic->PlaySound(one.settings.BaseChords[0]);
         EXPECT_EQ(one.source->volume, c.heard) << c.volume;
     }
+}
+
+TEST(MenuMusic, AuthoredSettingsAreReadAndANegativeCountIsAnError) {
+    testing_support::TestWorld t;
+    eng::AssetDatabase db;
+    Vorn::Sound::RegisterSoundAssetTypes(db);
+    const int errors = db.LoadText(R"({"assets": [
+        {"type": "AudioClip", "name": "c1", "tone": {"frequency": 440}},
+        {"type": "AudioClip", "name": "c2", "tone": {"frequency": 550}},
+        {"type": "SO_MusicSettings", "name": "authored", "BaseChords": ["c1", "c2"], "HighChords": ["c2"],
+         "MusicVolume": 0.5, "NumberOfBaseChords": 4, "TimeBetweenChords": 7},
+        {"type": "SO_MusicSettings", "name": "broken", "NumberOfHighChords": -2}
+    ]})",
+                                   "music.json");
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(t.log.CountContaining(eng::LogLevel::Error, "NumberOfHighChords"), 1);
+    const SO_MusicSettings* m = db.Find<SO_MusicSettings>("authored");
+    ASSERT_NE(m, nullptr);
+    eng::AudioClip* c1 = db.Find<eng::AudioClip>("c1");
+    eng::AudioClip* c2 = db.Find<eng::AudioClip>("c2");
+    EXPECT_EQ(m->BaseChords, (std::vector<eng::AudioClip*>{c1, c2}));
+    EXPECT_EQ(m->HighChords, (std::vector<eng::AudioClip*>{c2}));
+    EXPECT_EQ(m->MusicVolume, 0.5f);
+    EXPECT_EQ(m->NumberOfBaseChords, 4);
+    EXPECT_EQ(m->NumberOfHighChords, 2) << "the default";
+    EXPECT_EQ(m->TimeBetweenChords, 7.0f);
+    EXPECT_EQ(m->MusicStartDelay, 1.5f) << "the default";
+    const SO_MusicSettings* broken = db.Find<SO_MusicSettings>("broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->NumberOfHighChords, 0);
 }
 
 } // namespace
