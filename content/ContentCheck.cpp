@@ -184,6 +184,7 @@ constexpr std::pair<std::string_view, std::string_view> kShippedFiles[] = {
     {"text_exit", "menu/PanelTexts.json"},
     {"text_confirmHint", "menu/PanelTexts.json"},
     {"Credits", "menu/Credits.json"},
+    {"MusicSettings", "sounds/MusicSettings.json"},
 };
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, int size) {

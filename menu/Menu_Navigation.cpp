@@ -13,7 +13,8 @@
 #include "menu/Menu_StartSceneAnimation.h"
 #include "menu/SO_AllPacksAvailable.h"
 #include "menu/SO_SceneStarter.h"
-#include "sound/MenuSoundsAndHaptics.h"
+#include "sound/Sound_ArrowsSoundAndHaptics.h"
+#include "sound/Sound_MenuSelectionSoundAndHaptics.h"
 
 #include <algorithm>
 

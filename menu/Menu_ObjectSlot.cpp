@@ -11,7 +11,7 @@
 #include "menu/SO_SceneObject.h"
 #include "menu/SO_SceneStarter.h"
 #include "menu/SO_SlotSettings.h"
-#include "sound/MenuSoundsAndHaptics.h"
+#include "sound/Sound_MenuSelectionSoundAndHaptics.h"
 
 namespace Vorn::Menu {
 namespace {

@@ -40,8 +40,10 @@
 #include "menu/SO_ObjectPack.h"
 #include "menu/SO_SceneObject.h"
 #include "scenes/HandPanel.h"
+#include "scenes/MenuScene_Sounds.h"
 #include "scenes/SceneAssets.h"
-#include "sound/MenuSoundsAndHaptics.h"
+#include "sound/Sound_ArrowsSoundAndHaptics.h"
+#include "sound/Sound_MenuSelectionSoundAndHaptics.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -374,6 +376,8 @@ void BuildMenuScene(eng::Scene& scene, eng::AssetDatabase& assets, const PlayerV
             l.Event = startMenuScene;
             l.Response = {CallOn<&Menu_NavigationAnimator::OnStartMainScene>(animator)};
         });
+
+    BuildMenuSounds(scene, assets);
 }
 
 } // namespace scenes

@@ -19,6 +19,7 @@
 #include "menu/SO_TutorialSettings.h"
 #include "mesh_scene/SO_MeshState.h"
 #include "mesh_scene/SO_VertexAnimationSettings.h"
+#include "sound/SO_MusicSettings.h"
 #include "sound/SO_SceneObjectSounds.h"
 #include "sound/SO_UiSounds.h"
 
@@ -88,6 +89,7 @@ inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextClearData{{"text_c
 inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextExit{{"text_exit", "SO_LocalizedText"}};
 inline constexpr SceneAssetOf<Vorn::UI::SO_LocalizedText> TextConfirmHint{{"text_confirmHint", "SO_LocalizedText"}};
 inline constexpr SceneAssetOf<Vorn::UI::SO_Credits> Credits{{"Credits", "SO_Credits"}};
+inline constexpr SceneAssetOf<Vorn::Sound::SO_MusicSettings> MusicSettings{{"MusicSettings", "SO_MusicSettings"}};
 } // namespace asset
 
 // Every entry of `asset`, in the order above.
@@ -139,6 +141,7 @@ inline std::span<const SceneAsset> SceneAssets() {
         asset::TextExit,
         asset::TextConfirmHint,
         asset::Credits,
+        asset::MusicSettings,
     };
     return list;
 }

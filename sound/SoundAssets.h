@@ -4,7 +4,7 @@ class AssetDatabase;
 }
 
 namespace Vorn::Sound {
-// Registers the sound asset kinds: SO_UiSounds, SO_SceneObjectSounds, and the engine's audio kinds
+// Registers the sound asset kinds: SO_UiSounds, SO_SceneObjectSounds, SO_MusicSettings, and the engine's audio kinds
 // (AudioClip, AudioMixer, AudioMixerGroup) with them, so call this instead of
 // eng::RegisterAudioAssetTypes, not as well.
 void RegisterSoundAssetTypes(eng::AssetDatabase& database);

@@ -1,4 +1,4 @@
-#include "sound/MenuSoundsAndHaptics.h"
+#include "sound/Sound_MenuSelectionSoundAndHaptics.h"
 
 #include "core/Core_InputGetter.h"
 #include "engine/audio/AudioSource.h"
@@ -25,7 +25,16 @@ void Sound_MenuSelectionSoundAndHaptics::Click(eng::XrNode node, float amplitude
 }
 
 eng::AudioSource& Sound_MenuSelectionSoundAndHaptics::ExtraSource() {
-    return Owner().Add<eng::AudioSource>([](eng::AudioSource& s) { s.playOnAwake = false; });
+    // Heard like the slot's own source: from the same place, through the same group.
+    eng::AudioSource* own = _source.get();
+    return Owner().Add<eng::AudioSource>([own](eng::AudioSource& s) {
+        s.playOnAwake = false;
+        if (!own) return;
+        s.outputAudioMixerGroup = own->outputAudioMixerGroup;
+        s.minDistance = own->minDistance;
+        s.maxDistance = own->maxDistance;
+        s.rolloffCurve = own->rolloffCurve;
+    });
 }
 
 void Sound_MenuSelectionSoundAndHaptics::Select(eng::XrNode node, const Vorn::Menu::SO_SceneObject*) {
@@ -52,20 +61,6 @@ void Sound_MenuSelectionSoundAndHaptics::Interact(eng::XrNode node) {
 
 void Sound_MenuSelectionSoundAndHaptics::ObjectCompletionFeedback() {
     if (_sounds) _sounds->PlaySound(SoundList::CheerFeedback, true, ExtraSource());
-}
-
-void Sound_ArrowsSoundAndHaptics::OnCreate() {
-    if (!_source) _source = Owner().Get<eng::AudioSource>();
-}
-
-void Sound_ArrowsSoundAndHaptics::Select(eng::XrNode node) {
-    if (_sounds && _source) _sounds->PlaySound(SoundList::ObjectSelection, *_source);
-    if (auto* getter = FindInputGetter(_inputGetter, GetWorld())) getter->HapticClick(node, 0, 0.6f, 0.005f);
-}
-
-void Sound_ArrowsSoundAndHaptics::Interact(eng::XrNode node) {
-    if (_sounds && _source) _sounds->PlaySound(SoundList::MenuSelection, *_source);
-    if (auto* getter = FindInputGetter(_inputGetter, GetWorld())) getter->HapticClick(node, 0, 0.8f, 0.01f);
 }
 
 } // namespace Vorn::Sound
