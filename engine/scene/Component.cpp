@@ -4,11 +4,30 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 namespace eng {
 
-Component::Component(const Component& other)
-    : Object(other), m_cloner(other.m_cloner), m_hooks(other.m_hooks), m_enabled(other.m_enabled) {}
+Component::Component(const Component& other) : Object(other), m_hooks(other.m_hooks), m_enabled(other.m_enabled) {}
+
+namespace {
+using AnyCloner = std::unique_ptr<Component> (*)(const Component&);
+// Types are few and live for the whole run (past static destructors, for
+// components that outlive them).
+std::unordered_map<std::type_index, AnyCloner>& Cloners() {
+    static auto* cloners = new std::unordered_map<std::type_index, AnyCloner>();
+    return *cloners;
+}
+} // namespace
+
+void Component::RegisterCloner(const std::type_info& type, Cloner cloner) { Cloners().emplace(type, cloner); }
+
+Component::Cloner Component::ClonerOf(const std::type_info& type) {
+    const auto& cloners = Cloners();
+    const auto it = cloners.find(type);
+    return it == cloners.end() ? nullptr : it->second;
+}
 
 Component::~Component() = default;
 

@@ -35,6 +35,7 @@
 #include "engine/scene/Routine.h"
 
 #include <memory>
+#include <typeinfo>
 
 namespace eng {
 
@@ -84,9 +85,12 @@ private:
 
     enum Hook : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kPhysicsStep = 4 };
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
+    // How to copy a component of a type, one entry per copyable type that
+    // was ever added (kept by type, not in every component).
+    static void RegisterCloner(const std::type_info& type, Cloner cloner);
+    static Cloner ClonerOf(const std::type_info& type); // nullptr: not copyable
 
     GameObject* m_owner = nullptr;
-    Cloner m_cloner = nullptr;
     std::uint8_t m_hooks = 0;
     bool m_enabled = true;
     bool m_created = false;

@@ -44,7 +44,7 @@ void GameObject::SetLayer(int layer) {
         return;
     }
     if (m_layer == layer) return;
-    m_layer = layer;
+    m_layer = std::uint8_t(layer);
     if (m_transformWatched) GetWorld().QueueMoved(*this);
 }
 
@@ -174,21 +174,25 @@ void GameObject::UpdateWorld() const {
     const glm::mat4 local = glm::translate(glm::mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation) *
                             glm::scale(glm::mat4(1), m_localScale);
     if (m_parent) {
-        m_localToWorld = m_parent->LocalToWorld() * local;
+        m_localToWorld = glm::mat4x3(m_parent->LocalToWorld() * local);
         m_worldRotation = glm::normalize(m_parent->Rotation() * m_localRotation);
     } else {
-        m_localToWorld = local;
+        m_localToWorld = glm::mat4x3(local);
         m_worldRotation = m_localRotation;
     }
     m_worldDirty = false;
 }
 
-const glm::mat4& GameObject::LocalToWorld() const {
+glm::mat4 GameObject::LocalToWorld() const {
     UpdateWorld();
-    return m_localToWorld;
+    const glm::mat4x3& m = m_localToWorld;
+    return {glm::vec4(m[0], 0), glm::vec4(m[1], 0), glm::vec4(m[2], 0), glm::vec4(m[3], 1)};
 }
 
-glm::vec3 GameObject::Position() const { return glm::vec3(LocalToWorld()[3]); }
+glm::vec3 GameObject::Position() const {
+    UpdateWorld();
+    return m_localToWorld[3];
+}
 
 glm::quat GameObject::Rotation() const {
     UpdateWorld();
@@ -229,11 +233,10 @@ void GameObject::RotateAround(glm::vec3 point, glm::vec3 axis, float degrees) {
     SetRotation(glm::normalize(q * Rotation()));
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint8_t hooks, Component::Cloner cloner) {
+void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint8_t hooks) {
     Component& c = *component;
     c.m_owner = this;
     c.m_hooks = hooks;
-    c.m_cloner = cloner;
     c.m_configuring = true;
     m_components.push_back(std::move(component));
 }

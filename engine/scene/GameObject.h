@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x3.hpp>
 
 #include <concepts>
 #include <memory>
@@ -70,7 +71,7 @@ public:
     glm::vec3 Position() const;
     glm::quat Rotation() const;
     glm::vec3 LossyScale() const;
-    const glm::mat4& LocalToWorld() const;
+    glm::mat4 LocalToWorld() const;
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     void SetPosition(glm::vec3 p);
     void SetRotation(glm::quat r);
@@ -121,7 +122,7 @@ private:
     template <class T, class Configure>
     T& Attach(std::unique_ptr<T> component, Configure& configure);
     // Puts the component on this object, inert until BringToLife.
-    void AttachComponent(std::unique_ptr<Component> component, std::uint8_t hooks, Component::Cloner cloner);
+    void AttachComponent(std::unique_ptr<Component> component, std::uint8_t hooks);
     void BringToLife(Component& c);
     // A watched object tells the World when its transform or layer changes.
     void SetTransformWatched(bool watched) { m_transformWatched = watched; }
@@ -130,11 +131,14 @@ private:
     const GameObject* Root() const;
 
     // Laid out for the per-frame transform writes (tweens, hands): what
-    // SetLocal* and InvalidateWorld touch comes first, in one or two cache
-    // lines; names, tags and the cached world pose follow.
+    // SetLocal* and InvalidateWorld touch comes first, then the cached world
+    // pose, then the flags, links, tag and name. Kept small: a model of many
+    // thousand vertices and lines holds tens of thousands of objects.
     glm::vec3 m_localPosition{0};
     glm::quat m_localRotation{1, 0, 0, 0};
     glm::vec3 m_localScale{1};
+    mutable glm::quat m_worldRotation{1, 0, 0, 0};
+    mutable glm::mat4x3 m_localToWorld{1}; // an affine transform: the bottom row is always 0 0 0 1
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_template = false;
@@ -143,15 +147,13 @@ private:
     bool m_transformWatched = false;
     bool m_inMovedList = false;
     mutable bool m_worldDirty = true;
+    std::uint8_t m_layer = 0; // 0..31
     std::vector<std::unique_ptr<GameObject>> m_children;
     GameObject* m_parent = nullptr;
     Scene* m_scene;
     std::vector<std::unique_ptr<Component>> m_components;
     const std::string* m_tag; // interned: objects share one copy of each tag
-    int m_layer = 0;
     std::string m_name;
-    mutable glm::mat4 m_localToWorld{1};
-    mutable glm::quat m_worldRotation{1, 0, 0, 0};
     static const std::string& InternTag(std::string_view tag);
     void UpdateWorld() const;
 };
@@ -178,12 +180,16 @@ T& GameObject::Attach(std::unique_ptr<T> component, Configure& configure) {
         hooks |= Component::kLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>)
         hooks |= Component::kPhysicsStep;
-    Component::Cloner cloner = nullptr;
-    if constexpr (std::is_copy_constructible_v<T>)
-        cloner = [](const Component& c) -> std::unique_ptr<Component> {
-            return std::make_unique<T>(static_cast<const T&>(c));
-        };
-    AttachComponent(std::move(component), hooks, cloner);
+    if constexpr (std::is_copy_constructible_v<T>) {
+        static const bool registered =
+            (Component::RegisterCloner(typeid(T),
+                                       [](const Component& c) -> std::unique_ptr<Component> {
+                                           return std::make_unique<T>(static_cast<const T&>(c));
+                                       }),
+             true);
+        (void)registered;
+    }
+    AttachComponent(std::move(component), hooks);
     configure(ref);
     BringToLife(ref);
     return ref;

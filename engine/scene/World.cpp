@@ -340,15 +340,21 @@ GameObject& World::Clone(const GameObject& source, GameObject* parent, Scene* sc
     // Pass 2: components, each copied into its reserved slot.
     std::vector<std::pair<GameObject*, std::unique_ptr<Component>>> copies;
     for (const Pair& p : pairs) {
+        std::size_t made = 0;
         for (const auto& c : p.from->m_components) {
             if (c->m_destroyPending) continue;
-            if (!c->m_cloner) {
+            const Component& original = *c;
+            const Component::Cloner cloner = Component::ClonerOf(typeid(original));
+            if (!cloner) {
                 Log::Error("Component on " + p.from->m_name + " cannot be cloned (not copyable)");
                 ObjectTable::Release(scope->Lookup(c->Id()));
                 continue;
             }
-            copies.emplace_back(p.to, c->m_cloner(*c));
+            copies.emplace_back(p.to, cloner(original));
+            ++made;
         }
+        // Exactly as many as the copy holds: a clone's list never grows by doubling.
+        p.to->m_components.reserve(p.to->m_components.size() + made);
     }
     // Any slot left reserved (a copy that took a fresh one) is given back.
     for (const Pair& p : pairs)
