@@ -1,9 +1,11 @@
 #pragma once
 // Counts the heap of a benchmark program by replacing the global allocation
-// functions, and Bullet's (which go to malloc, not to operator new) when the
-// program uses it: the figures are the usable bytes of every live block
+// functions (plain and over-aligned), which the engine's physics hands
+// Bullet's blocks to, and Bullet's own allocator too, for any block that
+// would still go to it: the figures are the usable bytes of every live block
 // (allocator bookkeeping not included). Include it in exactly one file of a
 // program.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -90,6 +92,18 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
+void* operator new(std::size_t n, std::align_val_t a) {
+    void* p =
+        std::aligned_alloc(std::size_t(a), (std::max<std::size_t>(n, 1) + std::size_t(a) - 1) & ~(std::size_t(a) - 1));
+    if (!p) throw std::bad_alloc();
+    heap::Count(std::int64_t(malloc_usable_size(p)));
+    return p;
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+void operator delete(void* p, std::align_val_t) noexcept { heap::Free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { heap::Free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { heap::Free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { heap::Free(p); }
 void operator delete(void* p) noexcept { heap::Free(p); }
 void operator delete[](void* p) noexcept { heap::Free(p); }
 void operator delete(void* p, std::size_t) noexcept { heap::Free(p); }

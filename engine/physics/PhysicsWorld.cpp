@@ -9,7 +9,9 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <new>
 #include <string>
+#include <unordered_map>
 
 namespace eng {
 
@@ -73,6 +75,45 @@ btDbvtVolume LeafBox(const Volume& v) {
     const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
     return btDbvtVolume::FromMM(ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad);
 }
+
+// Bullet's own aligned allocator pads every block by its alignment and a
+// pointer, so that a 56-byte tree node (two a volume) takes an 88-byte block.
+// Blocks from operator new are aligned enough for all Bullet asks of them
+// (16 bytes), so they come from there unpadded; a larger alignment, which
+// Bullet never asks for here, is served too and remembered for its free.
+std::unordered_map<void*, std::size_t>& OverAligned() {
+    static auto* blocks = new std::unordered_map<void*, std::size_t>();
+    return *blocks;
+}
+
+void* BulletAllocate(std::size_t size, int alignment) {
+    if (alignment <= int(__STDCPP_DEFAULT_NEW_ALIGNMENT__)) return ::operator new(size);
+    void* p = ::operator new(size, std::align_val_t(std::size_t(alignment)));
+    OverAligned().emplace(p, std::size_t(alignment));
+    return p;
+}
+
+void BulletFree(void* p) {
+    if (!p) return;
+    auto& overAligned = OverAligned();
+    if (!overAligned.empty()) {
+        auto it = overAligned.find(p);
+        if (it != overAligned.end()) {
+            const std::align_val_t alignment{it->second};
+            overAligned.erase(it);
+            ::operator delete(p, alignment);
+            return;
+        }
+    }
+    ::operator delete(p);
+}
+
+// Set before main, ahead of Bullet's first allocation (Bullet allocates
+// nothing before a world is made).
+const bool g_bulletAllocatorSet = [] {
+    btAlignedAllocSetCustomAligned(BulletAllocate, BulletFree);
+    return true;
+}();
 
 } // namespace
 
@@ -363,7 +404,7 @@ struct PhysicsWorld::Impl {
                      std::vector<RaycastHit>& out);
 };
 
-PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) { (void)g_bulletAllocatorSet; }
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -1,6 +1,10 @@
 #include "PhysicsTestUtil.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -310,6 +314,28 @@ TEST(PhysicsGroups, AGroupCarriedAwayIsFoundWhereItWent) {
         EXPECT_EQ(step(), "-vh -hv") << "and nothing is left where it was";
         EXPECT_EQ(world.RaycastAll(at(count, 4), {0, 0, -1}, 10.0f).size(), count < kSize ? 1u : 0u)
             << "the first one that stayed is still where it was";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Bullet's blocks come from the engine's allocator once a world exists: each
+// at the alignment asked for, and each given back through the path it came
+// from (a mismatch would corrupt the heap, which the sanitizer builds catch).
+TEST(PhysicsAllocator, BulletBlocksKeepTheirAlignmentAndAreFreedTheWayTheyCame) {
+    eng::PhysicsWorld world;
+    for (int alignment : {4, 16, 64, 128}) {
+        std::vector<void*> blocks;
+        for (std::size_t size : {1u, 56u, 1000u}) {
+            void* p = btAlignedAlloc(size, alignment);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % std::uintptr_t(alignment), 0u) << alignment;
+            std::memset(p, 0xab, size);
+            blocks.push_back(p);
+        }
+        for (void* p : blocks) btAlignedFree(p);
     }
 }
 
