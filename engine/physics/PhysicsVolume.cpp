@@ -72,8 +72,9 @@ bool BuildHull(const std::vector<glm::vec3>& points, const HullFaces* known, Vol
     // Zero margin: the hull is exactly its points, not rounded outwards.
     shape->setMargin(0.0f);
     shape->recalcLocalAabb();
-    v.planes = std::make_unique<std::vector<glm::vec4>>(known->planes);
-    v.shape = std::move(shape);
+    v.data = std::make_unique<VolumeShapeData>();
+    v.data->planes = known->planes;
+    v.data->shape = std::move(shape);
     return true;
 }
 
@@ -92,8 +93,9 @@ bool BuildMesh(const std::vector<glm::vec3>& points, const std::vector<std::uint
         static_cast<int>(mesh->indices.size() / 3), mesh->indices.data(), 3 * int(sizeof(int)),
         static_cast<int>(points.size()), mesh->vertices.data(), 3 * int(sizeof(btScalar)));
     mesh->unscaled = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
-    v.shape = std::make_unique<btScaledBvhTriangleMeshShape>(mesh->unscaled.get(), btVector3(1, 1, 1));
-    v.mesh = std::move(mesh);
+    v.data = std::make_unique<VolumeShapeData>();
+    v.data->shape = std::make_unique<btScaledBvhTriangleMeshShape>(mesh->unscaled.get(), btVector3(1, 1, 1));
+    v.data->mesh = std::move(mesh);
     return true;
 }
 
@@ -191,9 +193,12 @@ bool BuildShape(const ShapeDesc& desc, Volume& v) {
     }
     v.type = desc.type;
     v.center = desc.center;
-    v.radius = desc.radius;
-    v.height = desc.height;
-    v.halfExtents = desc.halfExtents;
+    switch (desc.type) {
+    case ShapeType::Sphere: v.size = {desc.radius, 0, 0}; break;
+    case ShapeType::Capsule: v.size = {desc.radius, desc.height, 0}; break;
+    case ShapeType::Box: v.size = desc.halfExtents; break;
+    default: break;
+    }
     return true;
 }
 
@@ -203,11 +208,11 @@ void PlaceVolume(Volume& v, bool rescale) {
     const float uniform = std::max({absScale.x, absScale.y, absScale.z});
     if (rescale) {
         switch (v.type) {
-        case ShapeType::Sphere: v.scaled = {v.radius * uniform, 0, 0}; break;
-        case ShapeType::Capsule: v.scaled = {v.radius * uniform, (v.height - 2.0f * v.radius) * uniform, 0}; break;
-        case ShapeType::Box: v.scaled = v.halfExtents * absScale; break;
+        case ShapeType::Sphere: v.scaled = {v.size.x * uniform, 0, 0}; break;
+        case ShapeType::Capsule: v.scaled = {v.size.x * uniform, (v.size.y - 2.0f * v.size.x) * uniform, 0}; break;
+        case ShapeType::Box: v.scaled = v.size * absScale; break;
         case ShapeType::ConvexHull:
-        case ShapeType::TriangleMesh: v.shape->setLocalScaling(ToBt(signedScale)); break;
+        case ShapeType::TriangleMesh: v.data->shape->setLocalScaling(ToBt(signedScale)); break;
         }
     }
     v.origin = v.position + v.rotation * (signedScale * v.center);
@@ -236,7 +241,7 @@ ShapeOf::ShapeOf(const Volume& v) {
         m_shape = &*m_box;
         break;
     case ShapeType::ConvexHull:
-    case ShapeType::TriangleMesh: m_shape = v.shape.get(); break;
+    case ShapeType::TriangleMesh: m_shape = v.data->shape.get(); break;
     }
 }
 
@@ -306,7 +311,7 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
     case ShapeType::ConvexHull: {
         std::array<glm::vec4, 6> boxPlanes;
         std::span<const glm::vec4> planes;
-        if (v.planes) planes = *v.planes;
+        if (v.data) planes = v.data->planes;
         if (v.type == ShapeType::Box) {
             const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(shape.get())->getHalfExtentsWithMargin());
             boxPlanes = {
@@ -335,9 +340,9 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
         const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
         const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
         btCollisionObject& object = StandIn(standIn, v, shape.get());
-        btCollisionWorld::rayTestSingle(from, to, &object, v.shape.get(), object.getWorldTransform(), closest);
+        btCollisionWorld::rayTestSingle(from, to, &object, v.data->shape.get(), object.getWorldTransform(), closest);
         if (closest.hasHit()) {
-            const glm::vec3 scale = ToGlm(v.shape->getLocalScaling());
+            const glm::vec3 scale = ToGlm(v.data->shape->getLocalScaling());
             const glm::vec3 local = glm::inverse(v.rotation) * ToGlm(closest.normal);
             entry = std::pair{closest.m_closestHitFraction * length, glm::normalize(v.rotation * (local / scale))};
         }

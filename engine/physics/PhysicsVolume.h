@@ -45,21 +45,27 @@ private:
     std::size_t m_size = 0;
 };
 
-// A slot of the world's volume table. A free slot keeps only `generation`
-// (the one its next occupant gets) and an empty partner list.
-struct Volume {
-    // Declared so that the object goes before its shape, and the shape before its mesh data.
+// What only hulls and meshes need, so that the many primitive volumes
+// (every vertex and line) do without it. Declared so that the shape goes
+// before its mesh data.
+struct VolumeShapeData {
     std::unique_ptr<MeshData> mesh;
-    std::unique_ptr<btCollisionShape> shape; // hulls and meshes; primitives have theirs made when needed (ShapeOf)
-    std::unique_ptr<std::vector<glm::vec4>> planes; // hulls: faces (n, d), dot(n, p) <= d inside, unscaled local
-    btDbvtNode* leaf = nullptr; // in its layer's tree, data = slot index + 1; null while unplaced or free
+    std::unique_ptr<btCollisionShape> shape; // primitives have theirs made when needed (ShapeOf)
+    std::vector<glm::vec4> planes;           // hulls: faces (n, d), dot(n, p) <= d inside, unscaled local
+};
+
+// A slot of the world's volume table. A free slot keeps only `generation`
+// (the one its next occupant gets) and an empty partner list. Kept small: a
+// model of many thousand vertices and lines has a volume for each.
+struct Volume {
+    std::unique_ptr<VolumeShapeData> data; // hulls and meshes only
+    btDbvtNode* leaf = nullptr;            // in its layer's tree, data = slot index + 1; null while unplaced or free
+    std::vector<std::uint32_t> partners;   // slots overlapping this one as of the last Step
+    std::uint64_t user = 0;
 
     // As given: the shape's unscaled parameters and the last valid transform.
-    ShapeType type = ShapeType::Sphere;
     glm::vec3 center{0};
-    float radius = 0.0f;
-    float height = 0.0f;
-    glm::vec3 halfExtents{0};
+    glm::vec3 size{0}; // sphere: radius, 0, 0; capsule: radius, total height, 0; box: half extents
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1};
@@ -68,11 +74,10 @@ struct Volume {
         0}; // primitives at the volume's scale: sphere radius; capsule radius, cylinder height; box half extents
     glm::vec3 origin{0};                  // of the placed shape: position plus the scaled, turned centre offset
     glm::vec3 boundsMin{0}, boundsMax{0}; // tight world bounds of the placed shape
-    std::vector<std::uint32_t> partners;  // slots overlapping this one as of the last Step
-    std::uint64_t user = 0;
     std::uint32_t generation = 1;
     std::uint32_t stepStamp = 0; // the Step that last re-examined this volume
-    int layer = 0;
+    ShapeType type = ShapeType::Sphere;
+    std::uint8_t layer = 0; // 0..31
     bool alive = false;
     bool isTrigger = false;
     bool dirty = false;    // changed since the last Step, and listed for it

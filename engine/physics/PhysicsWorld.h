@@ -74,7 +74,7 @@ struct VolumeId {
     friend bool operator==(VolumeId a, VolumeId b) = default;
 };
 
-enum class ShapeType { Sphere, Box, Capsule, ConvexHull, TriangleMesh };
+enum class ShapeType : std::uint8_t { Sphere, Box, Capsule, ConvexHull, TriangleMesh };
 
 namespace detail {
 struct HullFaces;
