@@ -18,6 +18,12 @@ public:
     bool Contains(const T& v) const { return m_pos.contains(KeyFor(v)); }
     std::size_t Count() const { return m_count; }
     bool Empty() const { return m_count == 0; }
+    // Where `v` stands in the list's order (a larger number: later); nothing when absent.
+    std::optional<std::size_t> Position(const T& v) const {
+        auto it = m_pos.find(KeyFor(v));
+        if (it == m_pos.end()) return std::nullopt;
+        return it->second;
+    }
 
     void Add(const T& v) {
         m_pos[KeyFor(v)] = m_slots.size();

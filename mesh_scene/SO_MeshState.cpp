@@ -84,17 +84,18 @@ void LineList::Add(Mesh_Line& line) {
     eng::Ref<Mesh_Line> ref(line);
     if (m_list.Contains(ref)) return;
     m_list.Add(ref);
-    m_byEdge[EdgeKey(line.InId(), line.OutId())].push_back(ref);
+    m_byEdge.emplace(EdgeKey(line.InId(), line.OutId()), ref);
 }
 
 bool LineList::Remove(Mesh_Line& line) {
     eng::Ref<Mesh_Line> ref(line);
     if (!m_list.Remove(ref)) return false;
-    auto it = m_byEdge.find(EdgeKey(line.InId(), line.OutId()));
-    if (it != m_byEdge.end()) {
-        std::erase(it->second, ref);
-        if (it->second.empty()) m_byEdge.erase(it);
-    }
+    auto [first, last] = m_byEdge.equal_range(EdgeKey(line.InId(), line.OutId()));
+    for (auto it = first; it != last; ++it)
+        if (it->second == ref) {
+            m_byEdge.erase(it);
+            break;
+        }
     return true;
 }
 
@@ -108,9 +109,14 @@ void LineList::Clear() {
 }
 
 std::vector<eng::Ref<Mesh_Line>> LineList::Between(int a, int b) const {
-    auto it = m_byEdge.find(EdgeKey(a, b));
-    if (it == m_byEdge.end()) return {};
-    return it->second;
+    auto [first, last] = m_byEdge.equal_range(EdgeKey(a, b));
+    std::vector<eng::Ref<Mesh_Line>> out;
+    for (auto it = first; it != last; ++it) out.push_back(it->second);
+    // A multimap keeps no order among equal keys: the list's own order it is.
+    std::sort(out.begin(), out.end(), [this](const eng::Ref<Mesh_Line>& x, const eng::Ref<Mesh_Line>& y) {
+        return m_list.Position(x) < m_list.Position(y);
+    });
+    return out;
 }
 
 // State

@@ -44,7 +44,8 @@ public:
 
 private:
     IndexedList<eng::Ref<Mesh_Line>, std::uint64_t, LineKey> m_list;
-    std::unordered_map<std::uint64_t, std::vector<eng::Ref<Mesh_Line>>> m_byEdge;
+    // One entry a line (most edges have one line or none): no list per edge.
+    std::unordered_multimap<std::uint64_t, eng::Ref<Mesh_Line>> m_byEdge;
 };
 
 class SO_MeshState final : public eng::DataAsset {
