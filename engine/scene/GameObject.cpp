@@ -9,25 +9,45 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace eng {
 
-GameObject::GameObject(Scene& scene, std::string name)
-    : m_scene(&scene), m_tag(&InternTag("Untagged")), m_name(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(name)) {}
 
-const std::string& GameObject::InternTag(std::string_view tag) {
-    // Node-based, so a tag's address never changes; tags are few and live
-    // for the whole run (past static destructors, for objects that outlive them).
+namespace {
+// Node-based, so a tag's address never changes; tags are few and live for
+// the whole run (past static destructors, for objects that outlive them).
+struct TagTable {
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    static auto* tags = new std::unordered_set<std::string, Hash, std::equal_to<>>();
-    auto it = tags->find(tag);
-    if (it == tags->end()) it = tags->emplace(tag).first;
-    return *it;
+    std::unordered_map<std::string, std::uint16_t, Hash, std::equal_to<>> index;
+    std::vector<const std::string*> names;
+    TagTable() { names.push_back(&index.emplace("Untagged", std::uint16_t(0)).first->first); }
+};
+TagTable& Tags() {
+    static auto* tags = new TagTable();
+    return *tags;
 }
+} // namespace
+
+std::uint16_t GameObject::InternTag(std::string_view tag) {
+    TagTable& tags = Tags();
+    auto it = tags.index.find(tag);
+    if (it != tags.index.end()) return it->second;
+    if (tags.names.size() > 0xffff) {
+        Log::Error("Too many different tags; \"" + std::string(tag) + "\" is taken as \"Untagged\"");
+        return 0;
+    }
+    const auto tagIndex = std::uint16_t(tags.names.size());
+    it = tags.index.emplace(std::string(tag), tagIndex).first;
+    tags.names.push_back(&it->first);
+    return tagIndex;
+}
+
+const std::string& GameObject::TagName(std::uint16_t tag) { return *Tags().names[tag]; }
 
 GameObject::~GameObject() {
     // Children first, then components: a component's destructor may still
@@ -173,13 +193,7 @@ void GameObject::UpdateWorld() const {
     if (!m_worldDirty) return;
     const glm::mat4 local = glm::translate(glm::mat4(1), m_localPosition) * glm::mat4_cast(m_localRotation) *
                             glm::scale(glm::mat4(1), m_localScale);
-    if (m_parent) {
-        m_localToWorld = glm::mat4x3(m_parent->LocalToWorld() * local);
-        m_worldRotation = glm::normalize(m_parent->Rotation() * m_localRotation);
-    } else {
-        m_localToWorld = glm::mat4x3(local);
-        m_worldRotation = m_localRotation;
-    }
+    m_localToWorld = glm::mat4x3(m_parent ? m_parent->LocalToWorld() * local : local);
     m_worldDirty = false;
 }
 
@@ -194,9 +208,10 @@ glm::vec3 GameObject::Position() const {
     return m_localToWorld[3];
 }
 
+// Not cached: the parents' few rotations are cheap to compose, and an object
+// is smaller without a copy of the result.
 glm::quat GameObject::Rotation() const {
-    UpdateWorld();
-    return m_worldRotation;
+    return m_parent ? glm::normalize(m_parent->Rotation() * m_localRotation) : m_localRotation;
 }
 
 glm::vec3 GameObject::LossyScale() const {

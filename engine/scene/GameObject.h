@@ -8,6 +8,7 @@
 // values are derived (and cached). Rotations are unit quaternions; angles in
 // degrees where an angle is taken.
 #include "engine/scene/Component.h"
+#include "engine/scene/OwnedList.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -29,9 +30,9 @@ public:
 
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
-    const std::string& Tag() const { return *m_tag; }
-    void SetTag(std::string_view tag) { m_tag = &InternTag(tag); }
-    bool CompareTag(std::string_view tag) const { return *m_tag == tag; }
+    const std::string& Tag() const { return TagName(m_tag); }
+    void SetTag(std::string_view tag) { m_tag = InternTag(tag); }
+    bool CompareTag(std::string_view tag) const { return TagName(m_tag) == tag; }
     int Layer() const { return m_layer; }
     void SetLayer(int layer);
 
@@ -50,7 +51,7 @@ public:
 
     // Hierarchy
     GameObject* Parent() const { return m_parent; }
-    const std::vector<std::unique_ptr<GameObject>>& Children() const { return m_children; }
+    const OwnedList<GameObject>& Children() const { return m_children; }
     std::size_t ChildCount() const { return m_children.size(); }
     GameObject& Child(std::size_t i) const { return *m_children[i]; }
     GameObject* FindChild(std::string_view name) const; // direct children only
@@ -111,7 +112,7 @@ public:
     T* GetInChildren(bool includeInactive = false) const; // this object first, then depth first
     template <class T>
     std::vector<T*> GetAllInChildren(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+    const OwnedList<Component>& Components() const { return m_components; }
 
 private:
     friend class Scene;
@@ -137,7 +138,6 @@ private:
     glm::vec3 m_localPosition{0};
     glm::quat m_localRotation{1, 0, 0, 0};
     glm::vec3 m_localScale{1};
-    mutable glm::quat m_worldRotation{1, 0, 0, 0};
     mutable glm::mat4x3 m_localToWorld{1}; // an affine transform: the bottom row is always 0 0 0 1
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
@@ -148,13 +148,14 @@ private:
     bool m_inMovedList = false;
     mutable bool m_worldDirty = true;
     std::uint8_t m_layer = 0; // 0..31
-    std::vector<std::unique_ptr<GameObject>> m_children;
+    std::uint16_t m_tag = 0;  // interned (see InternTag): objects share one copy of each tag; 0 is "Untagged"
+    OwnedList<GameObject> m_children;
     GameObject* m_parent = nullptr;
     Scene* m_scene;
-    std::vector<std::unique_ptr<Component>> m_components;
-    const std::string* m_tag; // interned: objects share one copy of each tag
+    OwnedList<Component> m_components;
     std::string m_name;
-    static const std::string& InternTag(std::string_view tag);
+    static std::uint16_t InternTag(std::string_view tag);
+    static const std::string& TagName(std::uint16_t tag);
     void UpdateWorld() const;
 };
 

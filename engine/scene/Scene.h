@@ -28,7 +28,7 @@ public:
     // lives as long as the scene.
     GameObject& CreateTemplate(std::string name);
 
-    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return m_roots; }
+    const OwnedList<GameObject>& Roots() const { return m_roots; }
     GameObject* FindRoot(std::string_view name) const;
 
 private:
@@ -39,8 +39,8 @@ private:
     std::string m_name;
     bool m_running = false;
     bool m_unloading = false;
-    std::vector<std::unique_ptr<GameObject>> m_roots;
-    std::vector<std::unique_ptr<GameObject>> m_templates;
+    OwnedList<GameObject> m_roots;
+    OwnedList<GameObject> m_templates;
 };
 
 } // namespace eng

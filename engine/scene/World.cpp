@@ -448,16 +448,16 @@ void World::EndOfFrame() {
         std::sort(owners.begin(), owners.end());
         owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
         for (GameObject* owner : owners)
-            std::erase_if(owner->m_components, [](const auto& c) { return c->m_destroyed && c->m_destroyPending; });
+            owner->m_components.EraseIf([](const auto& c) { return c->m_destroyed && c->m_destroyPending; });
 
-        std::vector<std::vector<std::unique_ptr<GameObject>>*> containers;
+        std::vector<OwnedList<GameObject>*> containers;
         for (GameObject* o : objects)
             if (!underDead(o->m_parent))
                 containers.push_back(o->m_parent ? &o->m_parent->m_children : &o->m_scene->m_roots);
         std::sort(containers.begin(), containers.end());
         containers.erase(std::unique(containers.begin(), containers.end()), containers.end());
         for (auto* container : containers)
-            std::erase_if(*container, [](const auto& o) { return o->m_dead; }); // deletes the trees
+            container->EraseIf([](const auto& o) { return o->m_dead; }); // deletes the trees
     }
 }
 
