@@ -26,19 +26,20 @@ class Mesh_LineScaling;
 
 class Mesh_Line final : public eng::Component {
 public:
+    // The flags first: they fit in the end of Component's own fields.
+    bool _isSelected = false;
     eng::Ref<Mesh_VertexData> InVertex;
     eng::Ref<Mesh_VertexData> OutVertex;
     GameEvent* _updateFace = nullptr;
     eng::Ref<eng::Collider> _lineCollider;
     FloatVariable* _lineWidth = nullptr;
     FloatVariable* _playerScale = nullptr;
-    float _selectedLineWidthMod = 1.5f;
     SO_MeshState* _meshState = nullptr;
     eng::Ref<Mesh_PrismRenderer> _prismRenderer;
     // The scene's one line scaling, which the line joins once started; with
     // none the line keeps its width while the player scales.
     eng::Ref<Mesh_LineScaling> _lineScaling;
-    bool _isSelected = false;
+    float _selectedLineWidthMod = 1.5f;
 
     // True when a line (true or false) was made.
     bool MakeConnection(Mesh_ControllerConnectionHandler* controllerMakingConnection);
@@ -63,15 +64,15 @@ private:
     friend class Mesh_LineScaling;
     void ResizeLine();
     void Follow(bool on);
-    eng::Ref<Mesh_LineScaling> m_scaling; // the one joined, while joined
-    std::size_t m_scalingSlot = 0;
-    bool m_started = false;
     void UpdateCompleteTriangleCounters(const std::vector<Mesh_Triangle*>& completed);
     void RecordEnds();
 
+    bool m_started = false;
+    eng::Ref<Mesh_LineScaling> m_scaling; // the one joined, while joined
+    std::size_t m_scalingSlot = 0;
+    const std::vector<Mesh_Triangle*>* m_justCompleted = nullptr; // by the connection being made, while made
     int m_inId = -1;
     int m_outId = -1;
-    const std::vector<Mesh_Triangle*>* m_justCompleted = nullptr; // by the connection being made, while made
 };
 
 } // namespace Vorn::MeshScene

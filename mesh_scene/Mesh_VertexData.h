@@ -36,6 +36,9 @@ class SO_VertexAnimationSettings;
 class Mesh_VertexPopIn;
 
 class Mesh_VertexData final : public eng::Component {
+    // First: it fits in the end of Component's own fields.
+    bool m_retired = false;
+
 public:
     eng::Ref<eng::GameObject> _sphereObject;
     eng::Ref<eng::GameObject> _textObject;
@@ -107,8 +110,6 @@ private:
     eng::Routine PopIn(float delay);
     void BeginPopIn();
     void SetMaterial(const eng::MaterialPtr& material);
-
-    bool m_retired = false;
 };
 
 } // namespace Vorn::MeshScene

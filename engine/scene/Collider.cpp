@@ -11,7 +11,7 @@ Collider::Collider() {
 }
 
 Collider::Collider(ShapeDesc shape, bool isTrigger)
-    : m_shape(std::make_shared<const ShapeDesc>(std::move(shape))), m_isTrigger(isTrigger) {}
+    : m_isTrigger(isTrigger), m_shape(std::make_shared<const ShapeDesc>(std::move(shape))) {}
 
 Collider& Collider::AddSphere(GameObject& o, float radius, bool isTrigger) {
     ShapeDesc shape;

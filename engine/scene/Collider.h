@@ -32,7 +32,7 @@ public:
     explicit Collider(ShapeDesc shape, bool isTrigger = true);
     // A clone has its own volume, made when it comes alive, and shares the
     // shape description until either side sets a new one.
-    Collider(const Collider& other) : Component(other), m_shape(other.m_shape), m_isTrigger(other.m_isTrigger) {}
+    Collider(const Collider& other) : Component(other), m_isTrigger(other.m_isTrigger), m_shape(other.m_shape) {}
 
     static Collider& AddSphere(GameObject& o, float radius, bool isTrigger = true);
     static Collider& AddBox(GameObject& o, glm::vec3 halfExtents, bool isTrigger = true);
@@ -61,9 +61,10 @@ private:
     void AddVolume();
     void RemoveVolume();
 
-    std::shared_ptr<const ShapeDesc> m_shape; // never null
+    // The flags first: they fit in the end of Component's own fields.
     bool m_isTrigger = true;
     bool m_pendingAdd = false;
+    std::shared_ptr<const ShapeDesc> m_shape; // never null
     VolumeId m_volume;
 };
 

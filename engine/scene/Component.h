@@ -90,19 +90,21 @@ private:
     static void RegisterCloner(const std::type_info& type, Cloner cloner);
     static Cloner ClonerOf(const std::type_info& type); // nullptr: not copyable
 
+    // 46 bytes with the base's: a derived component's first small fields
+    // fill the last two, and a model's many components stay in smaller blocks.
     GameObject* m_owner = nullptr;
-    std::uint8_t m_hooks = 0;
-    bool m_enabled = true;
-    bool m_created = false;
-    bool m_started = false;
-    bool m_live = false; // OnEnable delivered, OnDisable not yet
-    bool m_destroyPending = false;
-    bool m_destroyed = false;   // OnDestroy delivered
-    bool m_configuring = false; // inside Add's configure step: no hooks yet
     // Made on the first StartRoutine (most components never start one); may
     // hold finished ones, pruned on start.
     std::unique_ptr<std::vector<RoutineHandle>> m_routines;
     std::uint32_t m_hookSlot[3] = {~0u, ~0u, ~0u}; // place in the World's update, late and physics lists
+    std::uint8_t m_hooks = 0;
+    bool m_enabled : 1 = true;
+    bool m_created : 1 = false;
+    bool m_started : 1 = false;
+    bool m_live : 1 = false; // OnEnable delivered, OnDisable not yet
+    bool m_destroyPending : 1 = false;
+    bool m_destroyed : 1 = false;   // OnDestroy delivered
+    bool m_configuring : 1 = false; // inside Add's configure step: no hooks yet
 };
 
 } // namespace eng
