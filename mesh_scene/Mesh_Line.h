@@ -14,6 +14,7 @@
 #include "engine/scene/Component.h"
 #include "mesh_scene/Mesh_Triangle.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Vorn::MeshScene {
@@ -25,8 +26,10 @@ class Mesh_ControllerConnectionHandler;
 class Mesh_LineScaling;
 
 class Mesh_Line final : public eng::Component {
-public:
     // The flags first: they fit in the end of Component's own fields.
+    bool m_started = false;
+
+public:
     bool _isSelected = false;
     eng::Ref<Mesh_VertexData> InVertex;
     eng::Ref<Mesh_VertexData> OutVertex;
@@ -67,12 +70,11 @@ private:
     void UpdateCompleteTriangleCounters(const std::vector<Mesh_Triangle*>& completed);
     void RecordEnds();
 
-    bool m_started = false;
     eng::Ref<Mesh_LineScaling> m_scaling; // the one joined, while joined
-    std::size_t m_scalingSlot = 0;
-    const std::vector<Mesh_Triangle*>* m_justCompleted = nullptr; // by the connection being made, while made
+    std::uint32_t m_scalingSlot = 0;
     int m_inId = -1;
     int m_outId = -1;
+    const std::vector<Mesh_Triangle*>* m_justCompleted = nullptr; // by the connection being made, while made
 };
 
 } // namespace Vorn::MeshScene
