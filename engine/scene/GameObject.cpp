@@ -13,7 +13,7 @@
 
 namespace eng {
 
-GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(name) {}
 
 namespace {
 // Node-based, so a tag's address never changes; tags are few and live for
@@ -60,7 +60,7 @@ World& GameObject::GetWorld() const { return m_scene->GetWorld(); }
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Log::Error("Layer out of range on " + m_name);
+        Log::Error("Layer out of range on " + m_name.String());
         return;
     }
     if (m_layer == layer) return;
@@ -112,11 +112,11 @@ const GameObject* GameObject::Root() const {
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (parent == m_parent) return;
     if (parent && (parent == this || parent->IsDescendantOf(*this))) {
-        Log::Error("SetParent would make " + m_name + " its own ancestor");
+        Log::Error("SetParent would make " + m_name.String() + " its own ancestor");
         return;
     }
     if (parent && parent->m_template != m_template) {
-        Log::Error("SetParent cannot move " + m_name + " between a template and a live scene");
+        Log::Error("SetParent cannot move " + m_name.String() + " between a template and a live scene");
         return;
     }
     const glm::vec3 worldPos = Position();
@@ -146,7 +146,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     // before it opens) no local pose gives the world one back: the local
     // pose is kept rather than filled with infinities.
     if (keepWorld && parent && !(std::abs(glm::determinant(parent->LocalToWorld())) > 1e-12f)) {
-        Log::Warning("SetParent: " + parent->m_name + " is scaled flat; " + m_name + " keeps its local pose");
+        Log::Warning("SetParent: " + parent->m_name.String() + " is scaled flat; " + m_name.String() +
+                     " keeps its local pose");
         keepWorld = false;
     }
     if (keepWorld) {

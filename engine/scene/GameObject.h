@@ -8,6 +8,7 @@
 // values are derived (and cached). Rotations are unit quaternions; angles in
 // degrees where an angle is taken.
 #include "engine/scene/Component.h"
+#include "engine/scene/ObjectName.h"
 #include "engine/scene/OwnedList.h"
 
 #include <glm/glm.hpp>
@@ -28,8 +29,9 @@ class GameObject final : public Object {
 public:
     ~GameObject() override;
 
-    const std::string& Name() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    // A copy: names are kept compact (see ObjectName).
+    std::string Name() const { return m_name.String(); }
+    void SetName(std::string_view name) { m_name = ObjectName(name); }
     const std::string& Tag() const { return TagName(m_tag); }
     void SetTag(std::string_view tag) { m_tag = InternTag(tag); }
     bool CompareTag(std::string_view tag) const { return TagName(m_tag) == tag; }
@@ -153,7 +155,7 @@ private:
     GameObject* m_parent = nullptr;
     Scene* m_scene;
     OwnedList<Component> m_components;
-    std::string m_name;
+    ObjectName m_name;
     static std::uint16_t InternTag(std::string_view tag);
     static const std::string& TagName(std::uint16_t tag);
     void UpdateWorld() const;

@@ -323,16 +323,16 @@ GameObject& World::Clone(const GameObject& source, GameObject* parent, Scene* sc
         pairs.push_back({&from, &to});
         for (const auto& child : from.m_children) {
             if (child->m_destroyPending) continue;
-            GameObject& copy = to.AddChild(child->m_name);
+            GameObject& copy = to.AddChild(child->m_name.String());
             copy.m_template = false;
             self(self, *child, copy);
         }
     };
     GameObject* root;
     if (parent) {
-        root = &parent->AddChild(source.m_name);
+        root = &parent->AddChild(source.m_name.String());
     } else {
-        root = &target->CreateObject(source.m_name);
+        root = &target->CreateObject(source.m_name.String());
     }
     root->m_template = false;
     copyTree(copyTree, source, *root);
@@ -346,7 +346,7 @@ GameObject& World::Clone(const GameObject& source, GameObject* parent, Scene* sc
             const Component& original = *c;
             const Component::Cloner cloner = Component::ClonerOf(typeid(original));
             if (!cloner) {
-                Log::Error("Component on " + p.from->m_name + " cannot be cloned (not copyable)");
+                Log::Error("Component on " + p.from->m_name.String() + " cannot be cloned (not copyable)");
                 ObjectTable::Release(scope->Lookup(c->Id()));
                 continue;
             }
@@ -382,7 +382,7 @@ GameObject& World::Clone(const GameObject& source, GameObject* parent, Scene* sc
 
 void World::Destroy(GameObject& object) {
     if (object.m_template) {
-        Log::Error("Templates are destroyed with their scene: " + object.m_name);
+        Log::Error("Templates are destroyed with their scene: " + object.m_name.String());
         return;
     }
     if (object.m_destroyPending) return;
