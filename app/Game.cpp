@@ -118,6 +118,7 @@ bool Game::ChoosePuzzle() {
         object = &m_assets.Create<SO_SceneObject>("model from the command line", [&](SO_SceneObject& o) {
             o.ObjectName = std::filesystem::path(m_options.model).stem().string();
             o.MeshObject = std::make_shared<eng::Mesh>(std::move(*loaded.mesh));
+            o.HelpMesh = o.MeshObject; // the finished model is its own hint
             o.SkyColor = {0.45f, 0.62f, 0.86f, 1};
             o.EndSkyColor = {0.25f, 0.45f, 0.8f, 1};
             o.GroundColor = {0.28f, 0.3f, 0.36f, 1};
