@@ -152,8 +152,10 @@ bool Game::ChoosePuzzle() {
 int Game::RunHeadless(int frames) {
     m_world.LoadScene(m_options.scene);
     for (int i = 0; i < frames && !m_world.QuitRequested(); ++i) m_world.Step(kHeadlessFrameTime);
-    std::printf("ran %d frames of scene %s\n", static_cast<int>(m_world.GetClock().FrameCount()),
-                m_options.scene.c_str());
+    // The scene the run ended in: "Load" hands over to the menu and goes.
+    const std::vector<eng::Scene*> loaded = m_world.LoadedScenes();
+    const std::string last = loaded.empty() ? m_options.scene : loaded.back()->Name();
+    std::printf("ran %d frames of scene %s\n", static_cast<int>(m_world.GetClock().FrameCount()), last.c_str());
     return 0;
 }
 
