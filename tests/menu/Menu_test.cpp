@@ -318,7 +318,7 @@ TEST(Menu, PointingSwellsASlotAndSpinsItsModelAndPointingAwayRestoresBoth) {
         bool spins;
         float click; // the selection's pulse on the pointing hand
     } cases[] = {
-        {0, 0.43704f, 0.48704f, true, 0.6f}, {1, 0.43704f, 0.48704f, true, 0.6f}, {4, 0.2f, 0.21f, false, 0.3f}};
+        {0, 0.34f, 0.39f, true, 0.6f}, {1, 0.34f, 0.39f, true, 0.6f}, {4, 0.2f, 0.21f, false, 0.3f}}; // as authored
     MenuScene m;
     Core_SaveData::SetCurrentPuzzle(kStarter, 1); // slot 0 complete, 1 next, 4 locked
     m.Open();
