@@ -82,6 +82,10 @@ std::string CheckCombination(const Options& o) {
         return "--autoplay needs --model FILE, --object NAME or --session N";
     if (o.sway && !o.autoplay) return "--sway needs --autoplay";
     if (o.moment == kPanelMoment && o.screenshot.empty()) return "--moment panel needs --screenshot FILE.png";
+    if (o.moment == kPanelMoment && o.autoplay)
+        return "--moment panel is a picture of the hand panel, taken without --autoplay";
+    if (o.scene == "Main" && o.model.empty() && o.object.empty() && o.gallery.empty())
+        return "--scene Main needs --model FILE or --object NAME: the puzzle scene plays one";
     if (!o.moment.empty() && o.moment != kPanelMoment && (o.screenshot.empty() || !o.autoplay))
         return "--moment needs --screenshot FILE.png and --autoplay";
     if (o.chain > 0 && !o.autoplay) return "--chain needs --autoplay";

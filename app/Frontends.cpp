@@ -333,8 +333,11 @@ int RunScreenshot(Game& game, const Options& options) {
     }
     renderer.Render(world, options.width, options.height);
     if (!renderer.WritePng(options.screenshot)) return 1;
+    // The scene shown: "Load" hands over to the menu and goes.
+    const std::vector<eng::Scene*> loaded = world.LoadedScenes();
+    const std::string shown = loaded.empty() ? options.scene : loaded.back()->Name();
     std::printf("wrote %s (%d x %d) of scene %s after %d frames\n", options.screenshot.c_str(), options.width,
-                options.height, options.scene.c_str(), int(world.GetClock().FrameCount()));
+                options.height, shown.c_str(), int(world.GetClock().FrameCount()));
     return 0;
 }
 

@@ -118,6 +118,7 @@ bool Game::ChoosePuzzle() {
         object = &m_assets.Create<SO_SceneObject>("model from the command line", [&](SO_SceneObject& o) {
             o.ObjectName = std::filesystem::path(m_options.model).stem().string();
             o.MeshObject = std::make_shared<eng::Mesh>(std::move(*loaded.mesh));
+            o.HelpMesh = o.MeshObject; // the finished model is its own hint
             o.SkyColor = {0.45f, 0.62f, 0.86f, 1};
             o.EndSkyColor = {0.25f, 0.45f, 0.8f, 1};
             o.GroundColor = {0.28f, 0.3f, 0.36f, 1};
@@ -151,8 +152,10 @@ bool Game::ChoosePuzzle() {
 int Game::RunHeadless(int frames) {
     m_world.LoadScene(m_options.scene);
     for (int i = 0; i < frames && !m_world.QuitRequested(); ++i) m_world.Step(kHeadlessFrameTime);
-    std::printf("ran %d frames of scene %s\n", static_cast<int>(m_world.GetClock().FrameCount()),
-                m_options.scene.c_str());
+    // The scene the run ended in: "Load" hands over to the menu and goes.
+    const std::vector<eng::Scene*> loaded = m_world.LoadedScenes();
+    const std::string last = loaded.empty() ? m_options.scene : loaded.back()->Name();
+    std::printf("ran %d frames of scene %s\n", static_cast<int>(m_world.GetClock().FrameCount()), last.c_str());
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/storage/KeyValueStore.h"
 
+#include <algorithm>
+
 namespace Vorn::Core {
 namespace {
 
@@ -28,7 +30,9 @@ int ReadOrCreate(std::string_view key) {
 
 } // namespace
 
-int Core_SaveData::GetCurrentPuzzleInPack(std::string_view packSKU) { return ReadOrCreate(packSKU); }
+// A progress below 0 (a damaged or hand-edited save) would lock the whole
+// pack for good: it reads as the pack's start.
+int Core_SaveData::GetCurrentPuzzleInPack(std::string_view packSKU) { return std::max(ReadOrCreate(packSKU), 0); }
 
 void Core_SaveData::SetCurrentPuzzle(std::string_view packSKU, int currentPuzzle) { Store(packSKU, currentPuzzle); }
 

@@ -4,6 +4,7 @@
 #include "core/SO_Input.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetReader.h"
+#include "engine/base/Log.h"
 #include "engine/mesh/ModelAsset.h"
 #include "engine/scene/World.h"
 #include "menu/SO_AllPacksAvailable.h"
@@ -56,8 +57,14 @@ void SO_SceneStarter::StartScene() {
 }
 
 void SO_SceneStarter::StartTutorial() {
+    eng::World& world = eng::World::Current();
+    if (!world.HasScene("Tutorial")) {
+        if (!m_toldNoTutorial) eng::Log::Warning("The tutorial is not in this build yet: the game stays where it is");
+        m_toldNoTutorial = true;
+        return;
+    }
     IsTutorial = true;
-    eng::World::Current().LoadScene("Tutorial");
+    world.LoadScene("Tutorial");
 }
 
 void SO_SceneStarter::StartCredits() { eng::World::Current().LoadScene("Credits"); }

@@ -18,11 +18,17 @@ public:
     SO_SceneObject* SceneObject = nullptr;
 
     // Each loads its scene (asynchronously, replacing the loaded scenes).
-    void StartScene();    // IsTutorial = false; "Main"
-    void StartTutorial(); // IsTutorial = true; "Tutorial"
-    void StartCredits();  // "Credits"; the choice stays as it is
+    void StartScene(); // IsTutorial = false; "Main"
+    // IsTutorial = true; "Tutorial". While the game has no such scene, the
+    // first request of the run is logged as a warning, later ones quietly,
+    // and nothing changes: the current scene stays.
+    void StartTutorial();
+    void StartCredits(); // "Credits"; the choice stays as it is
 
     void Read(const eng::AssetReader& reader) override;
+
+private:
+    bool m_toldNoTutorial = false;
 };
 
 } // namespace Vorn::Menu

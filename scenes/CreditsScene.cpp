@@ -2,6 +2,7 @@
 // of the player, each fading in, staying and fading out; after the last the
 // scene goes back to the menu. Seeing them is recorded at once.
 #include "blackboard/CallOn.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/render/SkyMaterial.h"
 #include "engine/render/TextMesh.h"
@@ -13,6 +14,7 @@
 #include "scenes/HandPanel.h"
 #include "scenes/InterfaceScenes.h"
 #include "scenes/SceneAssets.h"
+#include "sound/Sound_CreditsSound.h"
 
 namespace scenes {
 
@@ -65,7 +67,20 @@ void BuildCreditsScene(eng::Scene& scene, eng::AssetDatabase& assets, const Play
             if (auto* o = next.get()) o->SetActive(true);
         }};
     }
-    pages.back()->_onCompleteFadeOut = {CallOn<&Vorn::Menu::Menu_CreditsSceneManager::LoadMainMenu>(manager)};
+    // The park heard behind the credits fades in as they start and out with
+    // the last page.
+    eng::GameObject& ambience = scene.CreateObject("Credits sound");
+    ambience.Add<eng::AudioSource>([&](eng::AudioSource& s) {
+        s.playOnAwake = false;
+        s.outputAudioMixerGroup = Find(assets, asset::DefaultGroup);
+    });
+    auto& sound = ambience.Add<Vorn::Sound::Sound_CreditsSound>([&](Vorn::Sound::Sound_CreditsSound& c) {
+        c._sound = Find(assets, asset::SceneObjectSounds);
+        c._fadeTime = 1; // as long as a page's fade, so it is silent as the menu comes
+    });
+    auto& last = *pages.back();
+    last._onStartFadeOut = {CallOn<&Vorn::Sound::Sound_CreditsSound::FadeOutSound>(sound)};
+    last._onCompleteFadeOut = {CallOn<&Vorn::Menu::Menu_CreditsSceneManager::LoadMainMenu>(manager)};
 }
 
 } // namespace scenes

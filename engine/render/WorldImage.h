@@ -2,8 +2,9 @@
 // A flat image in the world: a sprite filled with one colour (its alpha the
 // image's transparency) in the object's XY plane, centred on the object,
 // `size` local units wide and high (the object's scale applies), seen from
-// both sides. It draws over the meshes, blended, depth-tested against them
-// and not hiding what is behind it (an interface border, a progress ring).
+// both sides. It draws over the meshes, blended and depth-tested against
+// them, and writes depth: the labels and texts drawn after it hide behind it
+// (a panel in front of the puzzle), while a glyph on its own plane shows.
 //
 // A fill fraction shows part of the sprite, for progress: `fillAmount` 0 to
 // 1 (clamped) of it, by `fillMethod`. Horizontal fills from the left edge,

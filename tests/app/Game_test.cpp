@@ -17,7 +17,7 @@ using testing_support::TempDir;
 
 TEST(CommandLine, UnderstoodOptionsAndErrors) {
     const auto ok = app::ParseCommandLine(
-        {"--headless", "--scene", "Main", "--frames", "12", "--seed", "7", "--data-dir", "/tmp/x"});
+        {"--headless", "--scene", "Main", "--object", "gem", "--frames", "12", "--seed", "7", "--data-dir", "/tmp/x"});
     ASSERT_TRUE(ok.error.empty()) << ok.error;
     EXPECT_TRUE(ok.options.headless);
     EXPECT_EQ(ok.options.scene, "Main");

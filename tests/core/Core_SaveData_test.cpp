@@ -135,6 +135,8 @@ TEST_F(SaveData, ReadersReturnWhatWasWritten) {
     EXPECT_TRUE(Core_SaveData::GetHasSeenCredits());
     EXPECT_EQ(Core_SaveData::GetTutalNumberCompletedObjects(), 41);
     EXPECT_EQ(Core_SaveData::GetCurrentPuzzleInPack("Other Pack"), 0) << "packs are kept apart";
+    store.SetInt("Damaged Pack", -5);
+    EXPECT_EQ(Core_SaveData::GetCurrentPuzzleInPack("Damaged Pack"), 0) << "a progress below 0 locks the pack";
 }
 
 TEST_F(SaveData, SettingTheCurrentPuzzleLeavesTheLastVisitAlone) {

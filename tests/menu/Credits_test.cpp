@@ -2,6 +2,7 @@
 // once, the pages follow one another, and the last goes back to the menu.
 #include "core/Core_SaveData.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/TextMesh.h"
 #include "engine/storage/KeyValueStore.h"
 #include "menu/SO_Credits.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-TEST(Credits, SeeingThemIsStoredAtOnceAndTheLastPageGoesBackToTheMenu) {
+TEST(Credits, SeeingThemIsStoredAtOnceAndTheLastPageGoesBackToTheMenuAsTheParkFadesOut) {
     eng::MemoryKeyValueStore store;
     eng::SetPersistentStore(&store);
     eng::AssetDatabase assets;
@@ -47,7 +48,15 @@ TEST(Credits, SeeingThemIsStoredAtOnceAndTheLastPageGoesBackToTheMenu) {
             if (text->color.a > 0.5f) texts.push_back(text->text);
         return texts;
     };
+    const auto park = [&]() -> const eng::AudioSource* {
+        for (const eng::AudioSource* s : t.world.FindObjectsOfType<eng::AudioSource>())
+            if (s->Owner().Name() == "Credits sound") return s;
+        return nullptr;
+    };
     t.Seconds(2);
+    ASSERT_NE(park(), nullptr);
+    EXPECT_TRUE(park()->IsPlaying());
+    EXPECT_GT(park()->volume, 0.05f) << "the park is heard behind the pages";
     auto first = shown();
     EXPECT_NE(std::find(first.begin(), first.end(), credits->pages[0].Heading()), first.end());
     t.Seconds(6); // a page takes 1 + 4 + 1 s
@@ -55,8 +64,12 @@ TEST(Credits, SeeingThemIsStoredAtOnceAndTheLastPageGoesBackToTheMenu) {
     EXPECT_NE(std::find(second.begin(), second.end(), credits->pages[1].Heading()), second.end());
 
     const double end = 6.0 * double(credits->pages.size()) + 1;
-    while (std::find(loaded.begin(), loaded.end(), "MainMenu") == loaded.end() && t.world.GetClock().Time() < end)
+    float lastVolume = 1;
+    while (std::find(loaded.begin(), loaded.end(), "MainMenu") == loaded.end() && t.world.GetClock().Time() < end) {
+        if (const eng::AudioSource* s = park()) lastVolume = s->volume;
         t.Frame();
+    }
+    EXPECT_LT(lastVolume, 0.05f) << "the park has faded out as the menu comes";
     EXPECT_NEAR(t.world.GetClock().Time(), 6.0 * double(credits->pages.size()), 0.5);
     EXPECT_EQ(loaded, (std::vector<std::string>{"Credits", "MainMenu"}));
     EXPECT_EQ(t.log.ErrorCount(), 0);

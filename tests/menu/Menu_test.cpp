@@ -299,11 +299,16 @@ TEST(Menu, EnteringTheMenuResetsThePlayersScaleAndTheChoiceAndAFirstRunGoesStrai
     m.starter->SceneObject = m.assets.FindAll<Vorn::Menu::SO_SceneObject>().front(); // the last choice
     m.Open();
     EXPECT_FLOAT_EQ(playerScale->RuntimeValue, 1.0f);
-    EXPECT_TRUE(m.starter->IsTutorial);
-    // No tutorial scene is registered yet: its load is reported and the menu stays.
-    EXPECT_EQ(m.t.log.Count(eng::LogLevel::Error, "Scene not found: Tutorial"), 1);
+    // No tutorial scene is registered yet: the request is told once and the
+    // menu stays, not a tutorial run.
+    EXPECT_FALSE(m.starter->IsTutorial);
+    EXPECT_EQ(m.t.log.CountContaining(eng::LogLevel::Warning, "The tutorial is not in this build yet"), 1);
+    EXPECT_EQ(m.t.log.ErrorCount(), 0);
     EXPECT_TRUE(m.Loaded("MainMenu"));
     EXPECT_EQ(m.starter->SceneObject, nullptr);
+    m.starter->StartTutorial(); // asked again: nothing more said
+    m.t.Frame();
+    EXPECT_EQ(m.t.log.CountContaining(eng::LogLevel::Warning, "The tutorial is not in this build yet"), 1);
 }
 
 TEST(Menu, PointingSwellsASlotAndSpinsItsModelAndPointingAwayRestoresBoth) {
@@ -313,7 +318,7 @@ TEST(Menu, PointingSwellsASlotAndSpinsItsModelAndPointingAwayRestoresBoth) {
         bool spins;
         float click; // the selection's pulse on the pointing hand
     } cases[] = {
-        {0, 0.43704f, 0.48704f, true, 0.6f}, {1, 0.43704f, 0.48704f, true, 0.6f}, {4, 0.2f, 0.21f, false, 0.3f}};
+        {0, 0.34f, 0.39f, true, 0.6f}, {1, 0.34f, 0.39f, true, 0.6f}, {4, 0.2f, 0.21f, false, 0.3f}}; // as authored
     MenuScene m;
     Core_SaveData::SetCurrentPuzzle(kStarter, 1); // slot 0 complete, 1 next, 4 locked
     m.Open();

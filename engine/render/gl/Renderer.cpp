@@ -107,6 +107,7 @@ void Scenery::Gather(const World& world) {
 
 // The stream passes draw blended over the meshes, depth-tested, not written.
 void BlendOverMeshes() {
+    glEnable(GL_DEPTH_TEST); // also when no mesh pass ran before (a scene of images and texts)
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -305,12 +306,24 @@ void Renderer::Impl::DrawLines(Frame& f) {
         stats.lineSegments +=
             AppendLineStrip(out, points, l->startWidth, l->endWidth, FastSrgbToLinear(l->color), f.view.position);
     }
-    // World images share the lines' pass: flat, blended, depth-tested.
+    // World images share the lines' pass: flat, blended, depth-tested. They
+    // write depth, as the labels' discs do, so that a panel hides the labels
+    // behind it (images are drawn in the order given: one behind another is
+    // given first).
+    const std::size_t lineVertices = out.size();
     for (const WorldImage* image : scenery.images)
         AppendImage(out, *image, image->Owner().LocalToWorld(), FastSrgbToLinear(image->color));
     if (!gl->lines.Upload(gl->streamProgram, f.viewProjection, gl->fontTexture)) return;
     BlendOverMeshes();
-    gl->lines.Draw(f, gl->streamProgram, {0, out.size()}, StreamProgram::kSolid);
+    gl->lines.Draw(f, gl->streamProgram, {0, lineVertices}, StreamProgram::kSolid);
+    // Pushed back a little, so that a glyph or icon drawn on an image's own
+    // plane still shows.
+    glDepthMask(GL_TRUE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 4.0f);
+    gl->lines.Draw(f, gl->streamProgram, {lineVertices, out.size() - lineVertices}, StreamProgram::kSolid);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_FALSE);
 }
 
 // Backing discs first, then every text over them.
@@ -343,7 +356,10 @@ void Renderer::Impl::DrawTexts(Frame& f) {
     glDepthMask(GL_TRUE);
     gl->texts.Draw(f, gl->streamProgram, {0, discs.size()}, StreamProgram::kDisc);
     glDepthMask(GL_FALSE);
+    // A label's characters lie in its disc's plane: they pass where it wrote.
+    glDepthFunc(GL_LEQUAL);
     gl->texts.Draw(f, gl->streamProgram, text, StreamProgram::kText);
+    glDepthFunc(GL_LESS);
 }
 
 // Blended particles, then additive ones over them.

@@ -2,6 +2,7 @@
 // interface material's tints and fade, from geometry to pixels.
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/WorldImage.h"
 #include "engine/render/gl/StreamGeometry.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -142,6 +143,38 @@ TEST_F(ImageRenderTest, LocalLinesImagesAndTintedMaterialsDrawWhereAndHowTheyAre
     EXPECT_EQ(tinted->GetFloat("_Alpha"), 0.0f);
     EXPECT_EQ(tinted->GetColor("_MatColor"), glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(tw.log.ErrorCount(), 0); // every property set is one the shader reads
+}
+
+// A panel hides the labels behind it, and still shows a glyph on its own
+// plane and a label in front of it.
+TEST_F(ImageRenderTest, AnImageHidesTheLabelsBehindItButNotTheGlyphsOnIt) {
+    const glm::vec4 kBack{0.1f, 0.1f, 0.1f, 1}, kPanel{0.2f, 0.3f, 0.6f, 1}, kInk{1, 1, 1, 1};
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    AddSky(kBack, kBack, kBack);
+    eng::GameObject& panel = scene->CreateObject("panel");
+    auto& image = panel.Add<eng::WorldImage>();
+    image.size = {1.2f, 1.2f};
+    image.color = kPanel;
+    const auto label = [&](glm::vec3 at, bool billboard) {
+        eng::GameObject& o = scene->CreateObject("label");
+        o.SetPosition(at);
+        auto& t = o.Add<eng::TextMesh>();
+        t.text = "8";
+        t.characterSize = 0.25f;
+        t.billboard = billboard;
+        t.color = kInk;
+        t.backing = glm::vec4(0);
+        return &t;
+    };
+    label({-0.3f, 0, 0.4f}, true); // behind the panel
+    label({0.3f, 0, 0}, false);    // on the panel's own plane
+    const Picture p = Render();
+    const auto inkNear = [&](glm::vec3 at) {
+        const glm::ivec2 c = Project(at);
+        return p.Count({c.x, c.y}, 20, ToBytes(kInk), 40);
+    };
+    EXPECT_EQ(inkNear({-0.3f, 0, 0.4f}), 0) << "a label behind the panel shows through it";
+    EXPECT_GT(inkNear({0.3f, 0, 0}), 20) << "a glyph on the panel's plane is hidden by it";
 }
 
 } // namespace
