@@ -108,12 +108,18 @@ void BulletFree(void* p) {
     ::operator delete(p);
 }
 
-// Set before main, ahead of Bullet's first allocation (Bullet allocates
-// nothing before a world is made).
-const bool g_bulletAllocatorSet = [] {
-    btAlignedAllocSetCustomAligned(BulletAllocate, BulletFree);
-    return true;
-}();
+// Set once, ahead of Bullet's first lasting allocation: before main, and at
+// the latest when the first world is made (one made by a static object
+// elsewhere may come first). Blocks are only ever freed by the allocator that
+// made them: Bullet keeps nothing between calls until a world exists.
+void InstallBulletAllocator() {
+    static const bool installed = [] {
+        btAlignedAllocSetCustomAligned(BulletAllocate, BulletFree);
+        return true;
+    }();
+    (void)installed;
+}
+const bool g_bulletAllocatorSet = (InstallBulletAllocator(), true);
 
 } // namespace
 
@@ -404,7 +410,9 @@ struct PhysicsWorld::Impl {
                      std::vector<RaycastHit>& out);
 };
 
-PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) { (void)g_bulletAllocatorSet; }
+PhysicsWorld::PhysicsWorld() : m_impl((InstallBulletAllocator(), std::make_unique<Impl>())) {
+    (void)g_bulletAllocatorSet;
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
