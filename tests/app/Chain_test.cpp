@@ -11,14 +11,7 @@
 
 namespace {
 
-// The lines of `out` that begin with `prefix`.
-std::vector<std::string> Lines(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0) found.push_back(line);
-    return found;
-}
+using app_test::Lines;
 
 std::vector<std::string> Chain(int n, const std::string& object) {
     return {"--headless", "--autoplay", "--object", object, "--chain", std::to_string(n)};

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,15 @@ inline GameRun RunGame(std::vector<std::string> args, const std::filesystem::pat
     run.out += testing::internal::GetCapturedStderr();
     for (const eng::LogEntry& entry : log.Entries()) run.out += entry.text + "\n";
     return run;
+}
+
+// The lines of `out` that begin with `prefix`.
+inline std::vector<std::string> Lines(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
 }
 
 } // namespace app_test

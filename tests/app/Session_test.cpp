@@ -10,13 +10,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> found;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0) found.push_back(line);
-    return found;
-}
+using app_test::Lines;
 
 TEST(Session, AFreshPlayerPagesAndBackThenChoosesTheNextObjectFromTheMenuAndQuits) {
     testing_support::TempDir dir;
