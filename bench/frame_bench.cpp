@@ -29,6 +29,7 @@
 #include "tests/support/PuzzleScene.h"
 
 #include "bench/HeapCounter.h"
+#include "bench/MeshEdges.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <span>
 
 namespace {
@@ -237,16 +237,7 @@ void BM_LineInScene(benchmark::State& state) {
         scene.t.xr->SetPose(eng::XrNode::RightHand, {Hand::kFree, {1, 0, 0, 0}});
         world.StepSeconds(3.5); // the vertices have popped in
         // Edges spread over the model in a seeded order.
-        std::set<std::pair<int, int>> unique;
-        for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
-            for (int k = 0; k < 3; ++k) {
-                const int a = int(mesh.indices[t + k]), b = int(mesh.indices[t + (k + 1) % 3]);
-                unique.insert({std::min(a, b), std::max(a, b)});
-            }
-        std::vector<std::pair<int, int>> edges(unique.begin(), unique.end());
-        eng::Random random(11);
-        for (std::size_t i = edges.size(); i > 1; --i)
-            std::swap(edges[i - 1], edges[std::size_t(random.Range(0, int(i)))]);
+        const std::vector<std::pair<int, int>> edges = bench::EdgesInSeededOrder(mesh, 11);
         const auto position = [&](int id) { return scene.state->Vertex(id)->Owner().Position(); };
         for (int i = 0; i < kLines && i < int(edges.size()); ++i) {
             const auto [a, b] = edges[std::size_t(i)];

@@ -4,6 +4,8 @@
 // still and swaying a few millimetres as in a headset, and through the
 // completion sequence that shrinks every line away.
 #include "engine/mesh/MeshGenerators.h"
+
+#include "bench/MeshEdges.h"
 #include "mesh_scene/Mesh_ShrinkLines.h"
 #include "tests/support/PuzzleFixture.h"
 #include "tests/support/ReferencePuzzle.h"
@@ -13,26 +15,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <set>
 
 namespace {
 
-std::vector<std::pair<int, int>> EdgesInSeededOrder(const eng::Mesh& m) {
-    std::set<std::pair<int, int>> unique;
-    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3)
-        for (int k = 0; k < 3; ++k) {
-            const int a = int(m.indices[t + k]), b = int(m.indices[t + (k + 1) % 3]);
-            unique.insert({std::min(a, b), std::max(a, b)});
-        }
-    std::vector<std::pair<int, int>> edges(unique.begin(), unique.end());
-    eng::Random rng(7);
-    for (std::size_t i = edges.size(); i > 1; --i) std::swap(edges[i - 1], edges[std::size_t(rng.Range(0, int(i)))]);
-    return edges;
-}
-
 void BM_DrawLines_Indexed(benchmark::State& state) {
     const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);
-    const auto edges = EdgesInSeededOrder(mesh);
+    const auto edges = bench::EdgesInSeededOrder(mesh, 7);
     eng::Log::SetStderrEnabled(false);
     std::int64_t lines = 0;
     for (auto _ : state) {
@@ -55,7 +43,7 @@ BENCHMARK(BM_DrawLines_Indexed)->Arg(100000)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_DrawLines_LinearScanReference(benchmark::State& state) {
     const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);
-    const auto edges = EdgesInSeededOrder(mesh);
+    const auto edges = bench::EdgesInSeededOrder(mesh, 7);
     const std::vector<int> indices(mesh.indices.begin(), mesh.indices.end());
     std::int64_t lines = 0;
     for (auto _ : state) {
@@ -110,7 +98,7 @@ std::vector<double> TimeFrames(testing_support::PuzzleFixture& f, int frames, F 
 // completion sequence to its end (the lines shrinking away over 3 s).
 void BM_SolvedPuzzleFrame(benchmark::State& state) {
     const eng::Mesh mesh = eng::MakeClosedMesh(int(state.range(0)), 1);
-    const auto edges = EdgesInSeededOrder(mesh);
+    const auto edges = bench::EdgesInSeededOrder(mesh, 7);
     eng::Log::SetStderrEnabled(false);
     std::vector<double> still, sway, completion;
     for (auto _ : state) {

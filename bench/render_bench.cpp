@@ -26,6 +26,8 @@
 #include "mesh_scene/Mesh_VertexData.h"
 #include "tests/support/PuzzleScene.h"
 
+#include "bench/MeshEdges.h"
+
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <glm/gtc/constants.hpp>
@@ -206,12 +208,7 @@ void BM_RenderGamePuzzleView(benchmark::State& state) {
     const eng::Mesh mesh = eng::MakeClosedMesh(1000, 1);
     testing_support::PuzzleScene scene(mesh);
     auto* model = scene.t.world.FindObjectOfType<Vorn::MeshScene::Mesh_MeshInitializer>();
-    std::set<std::pair<int, int>> edges;
-    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
-        for (int k = 0; k < 3; ++k) {
-            const int a = int(mesh.indices[t + k]), b = int(mesh.indices[t + (k + 1) % 3]);
-            edges.insert({std::min(a, b), std::max(a, b)});
-        }
+    const std::vector<std::pair<int, int>> edges = bench::UniqueEdges(mesh);
     int n = 0, drawn = 0;
     for (auto [a, b] : edges) {
         if (!model || n++ % 2) continue;
@@ -261,13 +258,7 @@ void BM_RenderCompletionFrame(benchmark::State& state) {
         return;
     }
     const eng::Mesh mesh = eng::MakeClosedMesh(1000, 1);
-    std::set<std::pair<int, int>> unique;
-    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
-        for (int k = 0; k < 3; ++k) {
-            const int a = int(mesh.indices[t + k]), b = int(mesh.indices[t + (k + 1) % 3]);
-            unique.insert({std::min(a, b), std::max(a, b)});
-        }
-    const std::vector<std::pair<int, int>> edges(unique.begin(), unique.end());
+    const std::vector<std::pair<int, int>> edges = bench::UniqueEdges(mesh);
     std::vector<double> before, completion;
     double sent = 0, faceBytes = 0, faces = 0;
     for (auto _ : state) {
