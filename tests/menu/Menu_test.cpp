@@ -312,14 +312,18 @@ TEST(Menu, EnteringTheMenuResetsThePlayersScaleAndTheChoiceAndAFirstRunGoesStrai
 }
 
 TEST(Menu, PointingSwellsASlotAndSpinsItsModelAndPointingAwayRestoresBoth) {
+    MenuScene m;
+    const auto* settings = scenes::Find(m.assets, scenes::asset::SlotSettings);
+    ASSERT_NE(settings, nullptr);
+    const float open = settings->UnlockedSphereScale, locked = settings->LockedSphereScale;
     struct Case {
         int slot;
         float rest, swollen;
         bool spins;
         float click; // the selection's pulse on the pointing hand
-    } cases[] = {
-        {0, 0.34f, 0.39f, true, 0.6f}, {1, 0.34f, 0.39f, true, 0.6f}, {4, 0.2f, 0.21f, false, 0.3f}}; // as authored
-    MenuScene m;
+    } cases[] = {{0, open, open + 0.05f, true, 0.6f},
+                 {1, open, open + 0.05f, true, 0.6f},
+                 {4, locked, locked + 0.01f, false, 0.3f}};
     Core_SaveData::SetCurrentPuzzle(kStarter, 1); // slot 0 complete, 1 next, 4 locked
     m.Open();
     m.t.Seconds(2.5);
