@@ -626,6 +626,24 @@ bool CheckGlb(std::string_view bytes, std::string& error) {
                 ", which is not supported: convert it to glTF 2.0";
         return false;
     }
+    // The chunks must lie within the length the header gives, and that
+    // within the file: the reader copies a chunk by the length it claims.
+    if (bytes.size() >= 12) {
+        const std::uint64_t total = ReadLittle32(bytes, 8);
+        if (total > bytes.size()) {
+            error = "is cut short: its header gives " + std::to_string(total) + " bytes, the file holds " +
+                    std::to_string(bytes.size());
+            return false;
+        }
+        for (std::uint64_t at = 12; at < total;) {
+            const std::uint64_t length = at + 8 <= total ? ReadLittle32(bytes, static_cast<std::size_t>(at)) : 0;
+            if (at + 8 > total || at + 8 + length > total) {
+                error = "is damaged: its chunk at byte " + std::to_string(at) + " runs past the end of the file";
+                return false;
+            }
+            at += 8 + length;
+        }
+    }
     constexpr std::uint32_t kJsonChunk = 0x4E4F534A;
     if (bytes.size() >= 20 && ReadLittle32(bytes, 16) == kJsonChunk) {
         const std::uint64_t length = ReadLittle32(bytes, 12);

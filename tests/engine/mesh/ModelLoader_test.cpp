@@ -554,6 +554,10 @@ TEST(ModelLoader, RefusesFilesItCannotReadWithTheReasonAndTheFix) {
     ASSERT_EQ(::mkfifo((dir / "pipe.bin").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((dir / "pipe.gltf").c_str(), 0600), 0);
 
+    // A binary chunk that claims 52 bytes where the file holds 8 of them.
+    const std::string minimal = R"({"asset": {"version": "2.0"}})";
+    std::string longChunk = Glb(minimal) + std::string("\x34\0\0\0BIN\0", 8) + std::string(8, '\0');
+    for (int b = 0; b < 4; ++b) longChunk[std::size_t(8 + b)] = static_cast<char>((longChunk.size() >> (8 * b)) & 0xFF);
     const struct {
         const char* name;
         std::string content; // not written when empty: the file is made above
@@ -564,6 +568,8 @@ TEST(ModelLoader, RefusesFilesItCannotReadWithTheReasonAndTheFix) {
         {"deep.glb", Glb(R"({"asset": {"version": "2.0"}, "extras": )" + deep + "}"), "nests deeper than 64 levels"},
         {"version 1.gltf", version1, "glTF 1.0, which is not supported: convert it to glTF 2.0"},
         {"version 1.glb", Glb(version1, 1), "glTF 1.0 binary, which is not supported: convert it to glTF 2.0"},
+        {"short.glb", Glb(minimal).substr(0, 30), "is cut short: its header gives 52 bytes, the file holds 30"},
+        {"long chunk.glb", longChunk, "is damaged: its chunk at byte 52 runs past the end of the file"},
         {"compressed.gltf", draco.Text(),
          "requires the glTF extension KHR_draco_mesh_compression, which is not supported"},
         {"utf16 bom.obj", Utf16(kTriangleObj, true), "UTF-16 text: save it as UTF-8 or ASCII"},
