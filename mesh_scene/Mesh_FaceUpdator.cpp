@@ -25,6 +25,12 @@ void Mesh_FaceUpdator::OnFaceUpdate() {
         mesh.Clear();
         m_drawnSlots = 0;
         m_generation = _meshState->Generation();
+        // Room for the whole model at once: growing by doubling would hold
+        // up to twice the solved model's faces.
+        const std::size_t corners = 3 * _meshState->Triangles->size();
+        mesh.indices.reserve(corners);
+        mesh.positions.reserve(corners);
+        mesh.normals.reserve(corners);
     }
     // Only appended from here on: the renderer sends just the new triangles.
     filter->appended.Note(mesh);

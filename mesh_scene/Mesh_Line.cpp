@@ -80,9 +80,7 @@ bool Mesh_Line::MakeConnection(Mesh_ControllerConnectionHandler* controllerMakin
             }
         }
         out->PlayLineConnectionSound();
-        m_justCompleted = &completed;
-        CreateLine();
-        m_justCompleted = nullptr;
+        CreateLine(&completed);
         return true;
     }
 
@@ -94,7 +92,9 @@ bool Mesh_Line::MakeConnection(Mesh_ControllerConnectionHandler* controllerMakin
     return false;
 }
 
-void Mesh_Line::CreateLine() {
+void Mesh_Line::CreateLine() { CreateLine(nullptr); }
+
+void Mesh_Line::CreateLine(const std::vector<Mesh_Triangle*>* completed) {
     Mesh_VertexData* in = InVertex.get();
     Mesh_VertexData* out = OutVertex.get();
     RecordEnds();
@@ -103,7 +103,7 @@ void Mesh_Line::CreateLine() {
     out->TrueConnections.push_back(in->VertexID);
     in->UpdateCounter();
     out->UpdateCounter();
-    if (m_justCompleted) UpdateCompleteTriangleCounters(*m_justCompleted);
+    if (completed) UpdateCompleteTriangleCounters(*completed);
     UpdateLine();
 }
 

@@ -65,6 +65,9 @@ public:
 
 private:
     friend class Mesh_LineScaling;
+    friend class LineList;
+    // With the triangles the connection being made has just completed.
+    void CreateLine(const std::vector<Mesh_Triangle*>* completed);
     void ResizeLine();
     void Follow(bool on);
     void UpdateCompleteTriangleCounters(const std::vector<Mesh_Triangle*>& completed);
@@ -74,7 +77,7 @@ private:
     std::uint32_t m_scalingSlot = 0;
     int m_inId = -1;
     int m_outId = -1;
-    const std::vector<Mesh_Triangle*>* m_justCompleted = nullptr; // by the connection being made, while made
+    std::uint32_t m_listSlot = ~0u; // its place in the puzzle state's line list, while listed
 };
 
 } // namespace Vorn::MeshScene

@@ -40,6 +40,11 @@ void Mesh_VertexPopIn::OnLateUpdate() {
         Mesh_VertexData* v = e.vertex.get();
         if (v && v->Owner().ActiveInHierarchy() && !v->Owner().IsDestroyPending()) v->ShowPopIn();
     }
+    // Every vertex has popped in: a large model's queue gives its memory back.
+    if (m_queue.empty() && m_queue.capacity() > 0) {
+        std::vector<Entry>().swap(m_queue);
+        std::vector<Entry>().swap(m_due);
+    }
 }
 
 bool Mesh_VertexPopIn::MayStartBubble() {

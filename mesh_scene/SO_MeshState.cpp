@@ -80,43 +80,118 @@ void TriangleSet::Squeeze() {
 
 // Lines
 
+LineList::Chain& LineList::ChainOf(int id) {
+    if (id < 0 || id > kMaxChainedId) return m_otherIds;
+    if (std::size_t(id) >= m_chains.size()) m_chains.resize(std::size_t(id) + 1);
+    return m_chains[std::size_t(id)];
+}
+
+const LineList::Chain* LineList::FindChain(int id) const {
+    if (id < 0 || id > kMaxChainedId) return &m_otherIds;
+    return std::size_t(id) < m_chains.size() ? &m_chains[std::size_t(id)] : nullptr;
+}
+
+void LineList::Link(std::uint32_t slot, int end, int id) {
+    Chain& chain = ChainOf(id);
+    const std::uint32_t link = slot * 2 + std::uint32_t(end);
+    // Slots only grow at the end: appending keeps the chain in list order.
+    if (chain.tail == kNone)
+        chain.head = link;
+    else
+        m_slots[chain.tail / 2].next[chain.tail % 2] = link;
+    chain.tail = link;
+    ++chain.count;
+}
+
+void LineList::Unlink(std::uint32_t slot, int end, int id) {
+    Chain& chain = ChainOf(id);
+    const std::uint32_t link = slot * 2 + std::uint32_t(end);
+    std::uint32_t previous = kNone;
+    for (std::uint32_t at = chain.head; at != kNone; previous = at, at = m_slots[at / 2].next[at % 2]) {
+        if (at != link) continue;
+        const std::uint32_t next = m_slots[slot].next[end];
+        if (previous == kNone)
+            chain.head = next;
+        else
+            m_slots[previous / 2].next[previous % 2] = next;
+        if (chain.tail == link) chain.tail = previous;
+        --chain.count;
+        return;
+    }
+}
+
 void LineList::Add(Mesh_Line& line) {
-    eng::Ref<Mesh_Line> ref(line);
-    if (m_list.Contains(ref)) return;
-    m_list.Add(ref);
-    m_byEdge.emplace(EdgeKey(line.InId(), line.OutId()), ref);
+    if (Contains(line)) return;
+    const auto slot = static_cast<std::uint32_t>(m_slots.size());
+    Slot& s = m_slots.emplace_back();
+    s.line = line;
+    s.ends[0] = line.InId();
+    s.ends[1] = line.OutId();
+    line.m_listSlot = slot;
+    Link(slot, 0, s.ends[0]);
+    // A line whose ends share a chain is in it once.
+    if (&ChainOf(s.ends[1]) != &ChainOf(s.ends[0])) Link(slot, 1, s.ends[1]);
+    ++m_count;
 }
 
 bool LineList::Remove(Mesh_Line& line) {
-    eng::Ref<Mesh_Line> ref(line);
-    if (!m_list.Remove(ref)) return false;
-    auto [first, last] = m_byEdge.equal_range(EdgeKey(line.InId(), line.OutId()));
-    for (auto it = first; it != last; ++it)
-        if (it->second == ref) {
-            m_byEdge.erase(it);
-            break;
-        }
+    if (!Contains(line)) return false;
+    const std::uint32_t slot = line.m_listSlot;
+    const int in = m_slots[slot].ends[0], out = m_slots[slot].ends[1];
+    Unlink(slot, 0, in);
+    if (&ChainOf(out) != &ChainOf(in)) Unlink(slot, 1, out);
+    m_slots[slot] = Slot{};
+    --m_count;
+    if (m_slots.size() > 32 && m_slots.size() > 2 * m_count) Squeeze();
     return true;
 }
 
 bool LineList::Contains(const Mesh_Line& line) const {
-    return m_list.Contains(eng::Ref<Mesh_Line>(const_cast<Mesh_Line&>(line)));
+    return line.m_listSlot < m_slots.size() && m_slots[line.m_listSlot].line.Id() == line.Id();
 }
 
 void LineList::Clear() {
-    m_list.Clear();
-    m_byEdge.clear();
+    m_slots.clear();
+    m_chains.clear();
+    m_otherIds = Chain{};
+    m_count = 0;
+}
+
+std::vector<eng::Ref<Mesh_Line>> LineList::ToVector() const {
+    std::vector<eng::Ref<Mesh_Line>> out;
+    out.reserve(m_count);
+    for (const Slot& s : m_slots)
+        if (s.line.Id()) out.push_back(s.line);
+    return out;
 }
 
 std::vector<eng::Ref<Mesh_Line>> LineList::Between(int a, int b) const {
-    auto [first, last] = m_byEdge.equal_range(EdgeKey(a, b));
+    const Chain* chainA = FindChain(a);
+    const Chain* chainB = FindChain(b);
+    if (!chainA || !chainB) return {};
+    const Chain& walked = chainA->count <= chainB->count ? *chainA : *chainB;
     std::vector<eng::Ref<Mesh_Line>> out;
-    for (auto it = first; it != last; ++it) out.push_back(it->second);
-    // A multimap keeps no order among equal keys: the list's own order it is.
-    std::sort(out.begin(), out.end(), [this](const eng::Ref<Mesh_Line>& x, const eng::Ref<Mesh_Line>& y) {
-        return m_list.Position(x) < m_list.Position(y);
-    });
+    for (std::uint32_t at = walked.head; at != kNone; at = m_slots[at / 2].next[at % 2]) {
+        const Slot& s = m_slots[at / 2];
+        if ((s.ends[0] == a && s.ends[1] == b) || (s.ends[0] == b && s.ends[1] == a)) out.push_back(s.line);
+    }
     return out;
+}
+
+void LineList::Squeeze() {
+    std::vector<Slot> kept;
+    kept.reserve(m_count);
+    for (const Slot& s : m_slots)
+        if (s.line.Id()) kept.push_back({s.line, {s.ends[0], s.ends[1]}});
+    m_slots = std::move(kept);
+    m_chains.clear();
+    m_otherIds = Chain{};
+    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot) {
+        const Slot& s = m_slots[slot];
+        if (Mesh_Line* line = s.line.get()) line->m_listSlot = slot;
+        Link(slot, 0, s.ends[0]);
+        if (&ChainOf(s.ends[1]) != &ChainOf(s.ends[0])) Link(slot, 1, s.ends[1]);
+    }
 }
 
 // State
@@ -135,7 +210,6 @@ void SO_MeshState::SetTriangles(std::shared_ptr<TriangleList> triangles) {
 }
 
 void SO_MeshState::BuildIndex() {
-    m_edgeTriangles.clear();
     m_vertexTriangles.clear();
     m_vertexStart.clear();
     int maxId = -1;
@@ -160,19 +234,12 @@ void SO_MeshState::BuildIndex() {
     for (std::size_t v = 0; v < vertexCount; ++v) m_vertexStart[v + 1] += m_vertexStart[v];
     m_vertexTriangles.resize(m_vertexStart.back());
     std::vector<std::uint32_t> fill(m_vertexStart.begin(), m_vertexStart.end() - 1);
-    m_edgeTriangles.reserve(Triangles->size() * 3);
     for (const auto& t : *Triangles) {
         t->m_level = 0;
         int ids[3];
         const int n = distinctIds(*t, ids);
         for (int k = 0; k < n; ++k) m_vertexTriangles[fill[static_cast<std::size_t>(ids[k])]++] = t.get();
-        // Each distinct pair of its ids once.
-        for (int i = 0; i < n; ++i)
-            for (int j = i + 1; j < n; ++j) m_edgeTriangles.emplace_back(EdgeKey(ids[i], ids[j]), t.get());
     }
-    // Stable: the triangles of one edge keep model order.
-    std::stable_sort(m_edgeTriangles.begin(), m_edgeTriangles.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 void SO_MeshState::ResetState() {
@@ -182,7 +249,6 @@ void SO_MeshState::ResetState() {
     SecondLevelTriangles.Clear();
     Triangles->clear();
     Vertexes.clear();
-    m_edgeTriangles.clear();
     m_vertexTriangles.clear();
     m_vertexStart.clear();
     m_incompleteAt.clear();
@@ -240,11 +306,19 @@ std::vector<Mesh_Triangle*> SO_MeshState::TrianglesWithThisVertex(int vertexToCh
 
 std::vector<Mesh_Triangle*> SO_MeshState::TriangleInComon(int vertexA, int vertexB) const {
     if (vertexA == vertexB) return TrianglesWithThisVertex(vertexA);
-    const std::uint64_t key = EdgeKey(vertexA, vertexB);
-    auto lo = std::lower_bound(m_edgeTriangles.begin(), m_edgeTriangles.end(), key,
-                               [](const auto& e, std::uint64_t k) { return e.first < k; });
+    auto valid = [this](int v) { return v >= 0 && static_cast<std::size_t>(v) + 1 < m_vertexStart.size(); };
+    if (!valid(vertexA) || !valid(vertexB)) return {};
+    auto degree = [this](int v) {
+        return m_vertexStart[static_cast<std::size_t>(v) + 1] - m_vertexStart[static_cast<std::size_t>(v)];
+    };
+    // The triangles of the end with fewer of them that hold the other end:
+    // a handful on any model, kept in model order.
+    const int walked = degree(vertexA) <= degree(vertexB) ? vertexA : vertexB;
+    const int other = walked == vertexA ? vertexB : vertexA;
+    const auto v = static_cast<std::size_t>(walked);
     std::vector<Mesh_Triangle*> out;
-    for (; lo != m_edgeTriangles.end() && lo->first == key; ++lo) out.push_back(lo->second);
+    for (std::uint32_t k = m_vertexStart[v]; k < m_vertexStart[v + 1]; ++k)
+        if (m_vertexTriangles[k]->Contains(other)) out.push_back(m_vertexTriangles[k]);
     return out;
 }
 

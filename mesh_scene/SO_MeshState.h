@@ -8,16 +8,15 @@
 // Lists keep the order a plain list would have (appends at the end, removal
 // where the entry stands), but membership, removal and the graph questions
 // (which triangles two vertices share, which lines join them) are answered
-// from indexes built when the triangles are set, so drawing or deleting one
-// line costs the same on a large model as on a small one.
+// from indexes (built when the triangles are set, or kept per end id), so
+// drawing or deleting one line costs the same on a large model as on a
+// small one.
 #include "engine/assets/DataAsset.h"
 #include "engine/scene/GameObject.h"
-#include "mesh_scene/IndexedList.h"
 #include "mesh_scene/Mesh_Triangle.h"
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace Vorn::MeshScene {
@@ -25,27 +24,51 @@ namespace Vorn::MeshScene {
 class Mesh_VertexData;
 class Mesh_Line;
 
-struct LineKey {
-    std::uint64_t operator()(const eng::Ref<Mesh_Line>& l) const { return l.Id().Packed(); }
-};
-
 // Every line drawn, in the order drawn, indexed by the ids of its two ends
-// (as they were when the line was added).
+// (as they were when the line was added). A line is in one list at most.
+//
+// Kept small, since a large model holds tens of thousands of lines: a slot
+// a line (its reference and two links), and for every end id a chain of the
+// lines at that end, in list order. The lines between two ids are found on
+// the shorter of their two chains. A line knows its own slot, so membership
+// and removal need no table of their own. Removal leaves a hole that
+// iteration skips; holes are squeezed out once they outnumber the lines.
 class LineList {
 public:
     void Add(Mesh_Line& line);
     bool Remove(Mesh_Line& line);
     bool Contains(const Mesh_Line& line) const;
     void Clear();
-    std::size_t Count() const { return m_list.Count(); }
-    std::vector<eng::Ref<Mesh_Line>> ToVector() const { return m_list.ToVector(); }
+    std::size_t Count() const { return m_count; }
+    std::vector<eng::Ref<Mesh_Line>> ToVector() const;
     // Lines between the two ids, either way round, in list order.
     std::vector<eng::Ref<Mesh_Line>> Between(int a, int b) const;
 
 private:
-    IndexedList<eng::Ref<Mesh_Line>, std::uint64_t, LineKey> m_list;
-    // One entry a line (most edges have one line or none): no list per edge.
-    std::unordered_multimap<std::uint64_t, eng::Ref<Mesh_Line>> m_byEdge;
+    static constexpr std::uint32_t kNone = ~0u;
+    // End ids from 0 to this have a chain of their own; any other id (a
+    // missing end is -1) shares one.
+    static constexpr int kMaxChainedId = 1 << 22;
+    struct Slot {
+        eng::Ref<Mesh_Line> line; // empty: a hole
+        int ends[2] = {-1, -1};   // the end ids the line was added with
+        // The next link of each end's chain; a link is slot * 2 + end.
+        std::uint32_t next[2] = {kNone, kNone};
+    };
+    struct Chain {
+        std::uint32_t head = kNone, tail = kNone; // links
+        std::uint32_t count = 0;
+    };
+    Chain& ChainOf(int id);
+    const Chain* FindChain(int id) const;
+    void Link(std::uint32_t slot, int end, int id);
+    void Unlink(std::uint32_t slot, int end, int id);
+    void Squeeze();
+
+    std::vector<Slot> m_slots;
+    std::vector<Chain> m_chains; // by end id
+    Chain m_otherIds;
+    std::size_t m_count = 0;
 };
 
 class SO_MeshState final : public eng::DataAsset {
@@ -109,20 +132,13 @@ private:
     void GetLineForSelection(int firstVertexID, int secondVertexID, bool selection);
     void BuildIndex();
 
-    // Edge -> triangles: (edge key, triangle) pairs sorted by key, triangles
-    // of one edge in model order; vertex -> triangles as offsets into one
-    // array. Flat arrays build fast and stay in cache on large models.
-    std::vector<std::pair<std::uint64_t, Mesh_Triangle*>> m_edgeTriangles;
+    // Vertex -> triangles (in model order) as offsets into one array: flat
+    // arrays build fast and stay in cache on large models. The triangles of
+    // an edge are those of either end that hold the other.
     std::vector<std::uint32_t> m_vertexStart; // vertex v's triangles: [start[v], start[v + 1])
     std::vector<Mesh_Triangle*> m_vertexTriangles;
     std::vector<int> m_incompleteAt;
     std::uint64_t m_generation = 0;
 };
-
-inline std::uint64_t EdgeKey(int a, int b) {
-    const auto lo = static_cast<std::uint32_t>(a < b ? a : b);
-    const auto hi = static_cast<std::uint32_t>(a < b ? b : a);
-    return (std::uint64_t(lo) << 32) | hi;
-}
 
 } // namespace Vorn::MeshScene
