@@ -12,8 +12,6 @@ void Mesh_PrismRenderer::OnCreate() {
 }
 
 void Mesh_PrismRenderer::SetPoints(glm::vec3 start, glm::vec3 end) {
-    m_start = start;
-    m_end = end;
     eng::GameObject& line = Owner();
     line.SetPosition(start);
     const glm::vec3 s = line.LocalScale();
@@ -36,7 +34,8 @@ void Mesh_PrismRenderer::RemoveCollider() {
 void Mesh_PrismRenderer::ShrinkLine(float state) {
     RemoveCollider();
     const float t = std::clamp(state, 0.0f, 1.0f);
-    SetPoints(m_start, m_start + (m_end - m_start) * t);
+    const glm::vec3 start = Start();
+    SetPoints(start, start + (End() - start) * t);
     _isShrinking = true;
     const float w = std::clamp(_currentWidth * state, 0.0f, std::max(_currentWidth, 0.0f));
     eng::GameObject& line = Owner();

@@ -28,9 +28,10 @@ public:
     bool _isShrinking = false;
 
     void SetPoints(glm::vec3 start, glm::vec3 end);
-    // The ends last set (world), where the line is drawn from and to.
-    glm::vec3 Start() const { return m_start; }
-    glm::vec3 End() const { return m_end; }
+    // Where the line is drawn from and to (world), read off its transform:
+    // the ends last set, carried along with the model since.
+    glm::vec3 Start() const { return Owner().Position(); }
+    glm::vec3 End() const { return Owner().TransformPoint({0, 0, -1}); }
     void SetWidth(float width);
     // 1 = as it is, 0 = gone; shortens towards the start and narrows.
     void ShrinkLine(float state);
@@ -48,8 +49,6 @@ public:
 
 private:
     void RemoveCollider();
-    glm::vec3 m_start{0};
-    glm::vec3 m_end{0};
 };
 
 } // namespace Vorn::MeshScene
