@@ -4,6 +4,7 @@
 // holds the records made once for Triangles, and two records with the same
 // ids are two triangles.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,10 +30,12 @@ public:
 private:
     friend class SO_MeshState;
     friend class TriangleSet;
-    int m_level = 0;
+    // Packed: a large model holds one record per triangle.
+    std::int32_t m_level : 3 = 0;
+    std::uint32_t m_slot : 29 = 0;      // its place in m_set
     const TriangleSet* m_set = nullptr; // the progress list holding it, if any
-    std::size_t m_slot = 0;
 };
+static_assert(sizeof(Mesh_Triangle) == 24);
 
 // One of the puzzle state's progress lists. A triangle is in at most one of
 // them at a time and knows its place, so membership and removal cost the

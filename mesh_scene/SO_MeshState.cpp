@@ -27,10 +27,16 @@ std::shared_ptr<TriangleList> GetTriangleList::Triangles() {
 std::shared_ptr<TriangleList> GetTriangleList::GetTriangles(const std::vector<int>& localTriangleList) {
     std::shared_ptr<TriangleList> list = Triangles();
     list->clear();
-    list->reserve(localTriangleList.size() / 3);
-    for (std::size_t i = 0; i + 2 < localTriangleList.size(); i += 3)
-        list->push_back(
-            std::make_shared<Mesh_Triangle>(localTriangleList[i], localTriangleList[i + 1], localTriangleList[i + 2]));
+    const std::size_t count = localTriangleList.size() / 3;
+    list->reserve(count);
+    // One block for all of them: each entry shares the block's ownership, so
+    // a triangle held anywhere keeps its record alive, without a control
+    // block and an allocation per triangle.
+    auto block = std::make_shared<std::vector<Mesh_Triangle>>();
+    block->reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        block->emplace_back(localTriangleList[3 * i], localTriangleList[3 * i + 1], localTriangleList[3 * i + 2]);
+    for (Mesh_Triangle& t : *block) list->push_back(std::shared_ptr<Mesh_Triangle>(block, &t));
     return list;
 }
 
@@ -39,7 +45,7 @@ std::shared_ptr<TriangleList> GetTriangleList::GetTriangles(const std::vector<in
 void TriangleSet::Add(Mesh_Triangle* t) {
     if (!t || t->m_set == this) return;
     t->m_set = this;
-    t->m_slot = m_slots.size();
+    t->m_slot = static_cast<std::uint32_t>(m_slots.size());
     m_slots.push_back(t);
     ++m_count;
 }
@@ -72,7 +78,7 @@ void TriangleSet::Squeeze() {
     std::size_t kept = 0;
     for (Mesh_Triangle* t : m_slots)
         if (t) {
-            t->m_slot = kept;
+            t->m_slot = static_cast<std::uint32_t>(kept);
             m_slots[kept++] = t;
         }
     m_slots.resize(kept);
