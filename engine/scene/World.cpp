@@ -200,21 +200,26 @@ void World::UnloadNow(Scene& scene) {
 // Lifecycle
 
 void World::AddHooks(Component& c) {
+    if (!c.m_hooks) return;
     const std::uint8_t bits[3] = {Component::kUpdate, Component::kLateUpdate, Component::kPhysicsStep};
+    Component::Extra& extra = c.MakeExtra();
     for (int k = 0; k < 3; ++k)
-        if ((c.m_hooks & bits[k]) && c.m_hookSlot[k] == SparseList<Component>::kNoPlace)
-            c.m_hookSlot[k] = m_hooks[k].Add(&c);
+        if ((c.m_hooks & bits[k]) && extra.hookSlot[k] == SparseList<Component>::kNoPlace)
+            extra.hookSlot[k] = m_hooks[k].Add(&c);
 }
 
 void World::RemoveHooks(Component& c) {
+    Component::Extra* extra = c.FindExtra();
+    if (!extra) return;
     for (int k = 0; k < 3; ++k) {
-        m_hooks[k].Remove(c.m_hookSlot[k], &c);
-        c.m_hookSlot[k] = SparseList<Component>::kNoPlace;
+        m_hooks[k].Remove(extra->hookSlot[k], &c);
+        extra->hookSlot[k] = SparseList<Component>::kNoPlace;
     }
 }
 
 void World::SweepHooks() {
-    for (int k = 0; k < 3; ++k) m_hooks[k].Sweep([k](Component& c, std::uint32_t place) { c.m_hookSlot[k] = place; });
+    for (int k = 0; k < 3; ++k)
+        m_hooks[k].Sweep([k](Component& c, std::uint32_t place) { c.FindExtra()->hookSlot[k] = place; });
 }
 
 void World::RunHook(int list, void (Component::*hook)()) {
