@@ -113,11 +113,11 @@ void World::KeepAcrossLoads(GameObject& root) {
     if (it == from.m_roots.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.m_roots.erase(it);
-    auto setScene = [](auto& self, GameObject& o, Scene* s) -> void {
+    auto setScene = [](auto& self, GameObject& o, std::uint32_t s) -> void {
         o.m_scene = s;
         for (auto& c : o.m_children) self(self, *c, s);
     };
-    setScene(setScene, *owned, m_persistent.get());
+    setScene(setScene, *owned, m_persistent->m_index);
     m_persistent->m_roots.push_back(std::move(owned));
 }
 
@@ -458,7 +458,7 @@ void World::EndOfFrame() {
         std::vector<OwnedList<GameObject>*> containers;
         for (GameObject* o : objects)
             if (!underDead(o->m_parent))
-                containers.push_back(o->m_parent ? &o->m_parent->m_children : &o->m_scene->m_roots);
+                containers.push_back(o->m_parent ? &o->m_parent->m_children : &o->GetScene().m_roots);
         std::sort(containers.begin(), containers.end());
         containers.erase(std::unique(containers.begin(), containers.end()), containers.end());
         for (auto* container : containers)
