@@ -36,12 +36,14 @@
 
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 namespace eng {
 
 class GameObject;
 class World;
 class Collider;
+class ComponentExtras;
 
 class Component : public Object {
 public:
@@ -82,6 +84,7 @@ protected:
 private:
     friend class GameObject;
     friend class World;
+    friend class ComponentExtras;
 
     enum Hook : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kPhysicsStep = 4 };
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
@@ -90,13 +93,23 @@ private:
     static void RegisterCloner(const std::type_info& type, Cloner cloner);
     static Cloner ClonerOf(const std::type_info& type); // nullptr: not copyable
 
-    // 46 bytes with the base's: a derived component's first small fields
-    // fill the last two, and a model's many components stay in smaller blocks.
+    // What only some components need: their places in the World's update,
+    // late and physics lists (one with a per-frame hook) and the routines
+    // they started. Made on the first need, kept until the component goes;
+    // most components of a model never have one.
+    struct Extra {
+        std::uint32_t hookSlot[3] = {~0u, ~0u, ~0u};
+        std::vector<RoutineHandle> routines; // may hold finished ones, pruned on start
+    };
+    static constexpr std::uint32_t kNoExtra = ~0u;
+    Extra* FindExtra() const; // nullptr: none made
+    Extra& MakeExtra();
+
+    // 30 bytes with the base's, in 32: a derived component's first small
+    // fields fill the last two, and a model's many components stay in
+    // smaller blocks.
     GameObject* m_owner = nullptr;
-    // Made on the first StartRoutine (most components never start one); may
-    // hold finished ones, pruned on start.
-    std::unique_ptr<std::vector<RoutineHandle>> m_routines;
-    std::uint32_t m_hookSlot[3] = {~0u, ~0u, ~0u}; // place in the World's update, late and physics lists
+    std::uint32_t m_extra = kNoExtra; // index of the Extra record
     std::uint8_t m_hooks = 0;
     bool m_enabled : 1 = true;
     bool m_created : 1 = false;

@@ -13,7 +13,11 @@
 
 namespace eng {
 
-GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(name) {}
+// A model holds tens of thousands of objects: 152 bytes is one of the
+// allocator's sizes (see the fields).
+static_assert(sizeof(void*) != 8 || sizeof(GameObject) == 152);
+
+GameObject::GameObject(Scene& scene, std::string name) : m_scene(scene.m_index), m_name(name) {}
 
 namespace {
 // Node-based, so a tag's address never changes; tags are few and live for
@@ -56,7 +60,7 @@ GameObject::~GameObject() {
     m_components.clear();
 }
 
-World& GameObject::GetWorld() const { return m_scene->GetWorld(); }
+World& GameObject::GetWorld() const { return GetScene().GetWorld(); }
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
@@ -88,7 +92,7 @@ GameObject* GameObject::FindChild(std::string_view name) const {
 }
 
 GameObject& GameObject::AddChild(std::string name) {
-    auto child = std::unique_ptr<GameObject>(new GameObject(*m_scene, std::move(name)));
+    auto child = std::unique_ptr<GameObject>(new GameObject(GetScene(), std::move(name)));
     GameObject& ref = *child;
     ref.m_parent = this;
     ref.m_template = m_template;
@@ -123,7 +127,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     const glm::quat worldRot = Rotation();
     const glm::vec3 worldScale = LossyScale();
 
-    auto& from = m_parent ? m_parent->m_children : (m_template ? m_scene->m_templates : m_scene->m_roots);
+    Scene& scene = GetScene();
+    auto& from = m_parent ? m_parent->m_children : (m_template ? scene.m_templates : scene.m_roots);
     auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
     assert(it != from.end());
     std::unique_ptr<GameObject> self = std::move(*it);
@@ -132,11 +137,11 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         m_scene = parent->m_scene;
         parent->m_children.push_back(std::move(self));
     } else {
-        (m_template ? m_scene->m_templates : m_scene->m_roots).push_back(std::move(self));
+        (m_template ? scene.m_templates : scene.m_roots).push_back(std::move(self));
     }
     m_parent = parent;
     // Children follow the new scene too.
-    auto setScene = [](auto& self, GameObject& o, Scene* s) -> void {
+    auto setScene = [](auto& self, GameObject& o, std::uint32_t s) -> void {
         o.m_scene = s;
         for (auto& c : o.m_children) self(self, *c, s);
     };

@@ -25,6 +25,23 @@ namespace eng {
 
 class Scene;
 
+// The scenes that exist, by a small index, so that an object names its scene
+// in 4 bytes. A scene takes an index when it is made and gives it back when
+// it goes (the lowest free one is taken first). Main thread only.
+class SceneTable {
+public:
+    static Scene& At(std::uint32_t index) { return *s_scenes[index]; }
+
+private:
+    friend class Scene;
+    static std::uint32_t Add(Scene& scene);
+    static void Remove(std::uint32_t index);
+    // Plain pointers, never destroyed, like the object table.
+    static inline Scene** s_scenes = nullptr;
+    static inline std::uint32_t s_count = 0;
+    static inline std::uint32_t s_room = 0;
+};
+
 class GameObject final : public Object {
 public:
     ~GameObject() override;
@@ -44,7 +61,7 @@ public:
     // OnCreate) to the components of this object and its children at once.
     void SetActive(bool active);
 
-    Scene& GetScene() const { return *m_scene; }
+    Scene& GetScene() const { return SceneTable::At(m_scene); }
     World& GetWorld() const;
     // A template (see Scene::CreateTemplate) or a child of one: never created,
     // updated or found; only cloned.
@@ -135,25 +152,26 @@ private:
 
     // Laid out for the per-frame transform writes (tweens, hands): what
     // SetLocal* and InvalidateWorld touch comes first, then the cached world
-    // pose, then the flags, links, tag and name. Kept small: a model of many
+    // pose, then the flags, tag, scene, links and name. Kept small (152
+    // bytes, which fill one of the allocator's sizes): a model of many
     // thousand vertices and lines holds tens of thousands of objects.
     glm::vec3 m_localPosition{0};
     glm::quat m_localRotation{1, 0, 0, 0};
     glm::vec3 m_localScale{1};
     mutable glm::mat4x3 m_localToWorld{1}; // an affine transform: the bottom row is always 0 0 0 1
-    bool m_activeSelf = true;
-    bool m_activeInHierarchy = true;
-    bool m_template = false;
-    bool m_destroyPending = false;
-    bool m_dead = false; // callbacks delivered; deleted in this frame's sweep
-    bool m_transformWatched = false;
-    bool m_inMovedList = false;
-    mutable bool m_worldDirty = true;
+    bool m_activeSelf : 1 = true;
+    bool m_activeInHierarchy : 1 = true;
+    bool m_template : 1 = false;
+    bool m_destroyPending : 1 = false;
+    bool m_dead : 1 = false; // callbacks delivered; deleted in this frame's sweep
+    bool m_transformWatched : 1 = false;
+    bool m_inMovedList : 1 = false;
+    mutable bool m_worldDirty : 1 = true;
     std::uint8_t m_layer = 0; // 0..31
     std::uint16_t m_tag = 0;  // interned (see InternTag): objects share one copy of each tag; 0 is "Untagged"
+    std::uint32_t m_scene;    // see SceneTable
     OwnedList<GameObject> m_children;
     GameObject* m_parent = nullptr;
-    Scene* m_scene;
     OwnedList<Component> m_components;
     ObjectName m_name;
     static std::uint16_t InternTag(std::string_view tag);

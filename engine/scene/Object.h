@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <type_traits>
 #include <unordered_map>
-#include <vector>
 
 namespace eng {
 
@@ -34,12 +33,23 @@ struct ObjectId {
 class Object;
 
 // The slot table. Main thread only.
+//
+// A slot is one 8-byte word. A live slot holds its object's address, and the
+// generation is then the object's own id's; a free or reserved slot holds its
+// generation in the high half, with the low bit set to tell it from an
+// address (objects are at least 8-aligned). Free slots also hold the index of
+// the next free one, so the free ones make a stack and take no other memory.
+// Slots are kept in chunks of a fixed size that never move: a growing table
+// copies nothing and never holds twice the room it needs.
 class ObjectTable {
 public:
-    static Object* Resolve(ObjectId id); // nullptr for an empty or stale id
+    static Object* Resolve(ObjectId id); // nullptr for an empty, stale or reserved id
     // Asks the cache for the slot of `id`, so a Resolve a little later does
     // not wait for memory (walks over many scattered objects).
     static void Prefetch(ObjectId id);
+    // Asks the cache for the first bytes of the object in the slot of `id`
+    // (call Prefetch some time before): the slot is read, the object is not.
+    static void PrefetchObject(ObjectId id);
     static std::size_t LiveCount();
 
 private:
@@ -50,13 +60,24 @@ private:
     static void Bind(ObjectId reserved, Object* object);
     static void Release(ObjectId id);
 
-    struct Slot {
-        Object* object = nullptr;
-        std::uint32_t generation = 1;
-        bool used = false;
-    };
-    static std::vector<Slot>& Slots();
-    static std::vector<std::uint32_t>& FreeList();
+    using Slot = std::uint64_t;
+    static constexpr Slot kNotObject = 1; // free or reserved
+    static constexpr Slot kReserved = 2;
+    static constexpr unsigned kNextShift = 2; // a free slot's next free index, bits 2..31
+    static constexpr std::uint32_t kMaxSlots = 1u << 30;
+    static constexpr unsigned kChunkBits = 12; // 4096 slots, 32 KB a chunk
+    static constexpr std::uint32_t kChunkMask = (1u << kChunkBits) - 1;
+    static Slot& At(std::uint32_t index) { return s_chunks[index >> kChunkBits][index & kChunkMask]; }
+    static void AddChunk();
+
+    // Plain pointers and counts, never destroyed: objects may outlive static
+    // destructors. Slot 0 is never used, so index 0 reads as null too.
+    static inline Slot** s_chunks = nullptr;
+    static inline std::uint32_t s_chunkCount = 0;
+    static inline std::uint32_t s_chunkRoom = 0;
+    static inline std::uint32_t s_size = 0;     // slots handed out so far, slot 0 included
+    static inline std::uint32_t s_freeHead = 0; // 0: no free slot
+    static inline std::uint32_t s_freeCount = 0;
 };
 
 // Maps the ids of a template's objects and components to the ids of their
@@ -97,8 +118,29 @@ protected:
     Object& operator=(const Object&) = delete;
 
 private:
+    friend class ObjectTable;
     ObjectId m_id;
 };
+
+inline Object* ObjectTable::Resolve(ObjectId id) {
+    if (id.index >= s_size) return nullptr;
+    const Slot slot = At(id.index);
+    if (slot & kNotObject) return nullptr;
+    Object* object = reinterpret_cast<Object*>(slot);
+    return object->m_id.generation == id.generation ? object : nullptr;
+}
+
+inline void ObjectTable::Prefetch(ObjectId id) {
+    if (id.index < s_size) __builtin_prefetch(&At(id.index));
+}
+
+inline void ObjectTable::PrefetchObject(ObjectId id) {
+    if (id.index >= s_size) return;
+    const Slot slot = At(id.index);
+    if (slot & kNotObject) return;
+    __builtin_prefetch(reinterpret_cast<const void*>(slot));
+    __builtin_prefetch(reinterpret_cast<const char*>(slot) + 64);
+}
 
 // A reference to an Object that tests empty once the object is gone.
 template <class T>

@@ -11,7 +11,7 @@ namespace eng {
 
 class Scene {
 public:
-    Scene(World& world, std::string name) : m_world(world), m_name(std::move(name)) {}
+    Scene(World& world, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -37,6 +37,7 @@ private:
 
     World& m_world;
     std::string m_name;
+    std::uint32_t m_index; // in SceneTable
     bool m_running = false;
     bool m_unloading = false;
     OwnedList<GameObject> m_roots;

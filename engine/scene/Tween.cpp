@@ -160,11 +160,7 @@ void TweenManager::Update(float deltaTime) {
     for (std::size_t i = 0; i < std::min(count, kSlotsAhead); ++i) ObjectTable::Prefetch(m_tweens[i].target);
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kSlotsAhead < count) ObjectTable::Prefetch(m_tweens[i + kSlotsAhead].target);
-        if (i + kObjectsAhead < count)
-            if (const Object* ahead = ObjectTable::Resolve(m_tweens[i + kObjectsAhead].target)) {
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-            }
+        if (i + kObjectsAhead < count) ObjectTable::PrefetchObject(m_tweens[i + kObjectsAhead].target);
         Tween& t = m_tweens[i];
         if (t.dead) continue;
         auto* target = static_cast<GameObject*>(ObjectTable::Resolve(t.target));

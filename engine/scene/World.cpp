@@ -113,11 +113,11 @@ void World::KeepAcrossLoads(GameObject& root) {
     if (it == from.m_roots.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.m_roots.erase(it);
-    auto setScene = [](auto& self, GameObject& o, Scene* s) -> void {
+    auto setScene = [](auto& self, GameObject& o, std::uint32_t s) -> void {
         o.m_scene = s;
         for (auto& c : o.m_children) self(self, *c, s);
     };
-    setScene(setScene, *owned, m_persistent.get());
+    setScene(setScene, *owned, m_persistent->m_index);
     m_persistent->m_roots.push_back(std::move(owned));
 }
 
@@ -200,21 +200,26 @@ void World::UnloadNow(Scene& scene) {
 // Lifecycle
 
 void World::AddHooks(Component& c) {
+    if (!c.m_hooks) return;
     const std::uint8_t bits[3] = {Component::kUpdate, Component::kLateUpdate, Component::kPhysicsStep};
+    Component::Extra& extra = c.MakeExtra();
     for (int k = 0; k < 3; ++k)
-        if ((c.m_hooks & bits[k]) && c.m_hookSlot[k] == SparseList<Component>::kNoPlace)
-            c.m_hookSlot[k] = m_hooks[k].Add(&c);
+        if ((c.m_hooks & bits[k]) && extra.hookSlot[k] == SparseList<Component>::kNoPlace)
+            extra.hookSlot[k] = m_hooks[k].Add(&c);
 }
 
 void World::RemoveHooks(Component& c) {
+    Component::Extra* extra = c.FindExtra();
+    if (!extra) return;
     for (int k = 0; k < 3; ++k) {
-        m_hooks[k].Remove(c.m_hookSlot[k], &c);
-        c.m_hookSlot[k] = SparseList<Component>::kNoPlace;
+        m_hooks[k].Remove(extra->hookSlot[k], &c);
+        extra->hookSlot[k] = SparseList<Component>::kNoPlace;
     }
 }
 
 void World::SweepHooks() {
-    for (int k = 0; k < 3; ++k) m_hooks[k].Sweep([k](Component& c, std::uint32_t place) { c.m_hookSlot[k] = place; });
+    for (int k = 0; k < 3; ++k)
+        m_hooks[k].Sweep([k](Component& c, std::uint32_t place) { c.FindExtra()->hookSlot[k] = place; });
 }
 
 void World::RunHook(int list, void (Component::*hook)()) {
@@ -453,7 +458,7 @@ void World::EndOfFrame() {
         std::vector<OwnedList<GameObject>*> containers;
         for (GameObject* o : objects)
             if (!underDead(o->m_parent))
-                containers.push_back(o->m_parent ? &o->m_parent->m_children : &o->m_scene->m_roots);
+                containers.push_back(o->m_parent ? &o->m_parent->m_children : &o->GetScene().m_roots);
         std::sort(containers.begin(), containers.end());
         containers.erase(std::unique(containers.begin(), containers.end()), containers.end());
         for (auto* container : containers)

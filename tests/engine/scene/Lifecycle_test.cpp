@@ -153,6 +153,54 @@ TEST(Lifecycle, ComponentsFoundByTypeOnObjectChildrenAndScenes) {
     ASSERT_NE(t.world.FindObjectOfType<Marker>(), nullptr);
 }
 
+// Components that go give back what they kept aside (their places in the
+// update lists, their routines) and new ones take it again: each new one is
+// updated once a frame in order and owns exactly the routines it started.
+TEST(Lifecycle, ComponentsMadeAfterOthersWentGetTheirOwnUpdatesAndRoutines) {
+    struct Ticking : eng::Component {
+        std::vector<int>* log = nullptr;
+        int id = 0;
+        int ticks = 0;
+        void OnStart() override { StartRoutine(Count()); }
+        void OnUpdate() override { log->push_back(id); }
+        eng::Routine Count() {
+            while (true) {
+                co_await eng::NextFrame();
+                ++ticks;
+            }
+        }
+    };
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    std::vector<int> log;
+    auto make = [&](int count, int firstId) {
+        std::vector<Ticking*> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(&s.CreateObject("t").Add<Ticking>([&](Ticking& k) {
+                k.log = &log;
+                k.id = firstId + i;
+            }));
+        return made;
+    };
+    for (Ticking* k : make(200, 0)) eng::Destroy(k->Owner());
+    t.Frame(); // started, updated once, gone
+    const std::vector<Ticking*> fresh = make(200, 1000);
+    t.Frame(); // OnStart starts each routine
+    log.clear();
+    t.Frame();
+    std::vector<int> expected;
+    for (int i = 0; i < 200; ++i) expected.push_back(1000 + i);
+    EXPECT_EQ(log, expected);
+
+    for (int i = 0; i < 200; i += 2) fresh[std::size_t(i)]->Owner().SetActive(false); // ends their routines
+    for (Ticking* k : fresh) k->ticks = 0;
+    t.Frame(3);
+    int wrong = 0;
+    for (int i = 0; i < 200; ++i)
+        if (fresh[std::size_t(i)]->ticks != (i % 2 ? 3 : 0)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
 } // namespace
 
 // Configured through Add's configure step; every hook shows what it sees.

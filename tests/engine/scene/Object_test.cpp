@@ -203,3 +203,84 @@ TEST(Clone, AssignedReferencesRetargetAsCopiedOnesDoAndOnlyWhileCopying) {
     outside = link.target;
     EXPECT_EQ(outside.get(), &part) << "outside a clone an assignment copies as is";
 }
+
+// A model holds many thousand objects: the table grows over several chunks of
+// slots, every id keeps naming its own object, a destroyed object's id goes
+// stale for good, even once a new object takes its slot, and the slots freed
+// are taken again before the table grows.
+TEST(ObjectTable, IdsStayExactAcrossGrowthAndGoStaleOnceTheirObjectGoes) {
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    const std::size_t live = eng::ObjectTable::LiveCount();
+    constexpr int kCount = 10000;
+    std::vector<eng::Ref<eng::GameObject>> refs;
+    std::vector<eng::GameObject*> objects;
+    for (int i = 0; i < kCount; ++i) {
+        objects.push_back(&s.CreateObject("o"));
+        refs.emplace_back(objects.back());
+    }
+    EXPECT_EQ(eng::ObjectTable::LiveCount(), live + kCount);
+    for (int i = 0; i < kCount; i += 2) t.world.Destroy(*objects[i]);
+    EXPECT_EQ(refs[0].get(), objects[0]) << "a destroyed object stays for the rest of its frame";
+    t.Frame();
+    EXPECT_EQ(eng::ObjectTable::LiveCount(), live + kCount / 2);
+
+    std::vector<eng::Ref<eng::GameObject>> fresh;
+    for (int i = 0; i < kCount / 2; ++i) fresh.emplace_back(s.CreateObject("n"));
+    EXPECT_EQ(eng::ObjectTable::LiveCount(), live + kCount);
+    int wrong = 0, reused = 0;
+    std::vector<bool> freed(refs.back().Id().index + 1, false);
+    for (int i = 0; i < kCount; ++i) {
+        if (refs[i].get() != (i % 2 ? objects[i] : nullptr)) ++wrong;
+        if (i % 2 == 0) freed[refs[i].Id().index] = true;
+    }
+    for (const auto& r : fresh) {
+        if (!r || r->Name() != "n") ++wrong;
+        const std::uint32_t index = r.Id().index;
+        if (index < freed.size() && freed[index]) ++reused;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(reused, kCount / 2) << "freed slots are taken again before the table grows";
+
+    const eng::ObjectId id = refs[1].Id();
+    EXPECT_EQ(eng::ObjectTable::Resolve(id), objects[1]);
+    EXPECT_EQ(eng::ObjectTable::Resolve({id.index, id.generation + 1}), nullptr);
+    EXPECT_EQ(eng::ObjectTable::Resolve({}), nullptr);
+    EXPECT_EQ(eng::ObjectTable::Resolve({0, 1}), nullptr);
+    EXPECT_EQ(eng::ObjectTable::Resolve({1u << 29, 1}), nullptr);
+}
+
+// Reads the reference it copies while the clone is being made: the clone of
+// a sibling that is copied later has only a reserved slot yet.
+struct PeeksWhileCopied : eng::Component {
+    eng::Ref<eng::Component> sibling;
+    bool sawSibling = false;
+    PeeksWhileCopied() = default;
+    PeeksWhileCopied(const PeeksWhileCopied& other)
+        : Component(other), sibling(other.sibling), sawSibling(sibling.get() != nullptr) {}
+};
+
+struct NotCopyable : eng::Component {
+    NotCopyable() = default;
+    NotCopyable(const NotCopyable&) = delete;
+};
+
+TEST(Clone, AReservedSlotReadsEmptyUntilItsCopyIsMadeAndUnusedOnesAreGivenBack) {
+    TestWorld t;
+    eng::Scene& s = t.NewScene();
+    eng::GameObject& templ = s.CreateTemplate("template");
+    auto& peek = templ.Add<PeeksWhileCopied>();
+    templ.AddChild("part").Add<NotCopyable>();
+    auto& later = templ.Child(0).Add<PeeksWhileCopied>();
+    peek.sibling = later;
+    const std::size_t live = eng::ObjectTable::LiveCount();
+
+    eng::GameObject& copy = t.world.Clone(templ, nullptr, &s);
+    auto* copied = copy.Get<PeeksWhileCopied>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FALSE(copied->sawSibling);
+    EXPECT_EQ(copied->sibling.get(), copy.Child(0).Get<PeeksWhileCopied>());
+    EXPECT_EQ(copy.Child(0).Get<NotCopyable>(), nullptr);
+    EXPECT_EQ(t.log.CountContaining(eng::LogLevel::Error, "cannot be cloned"), 1);
+    EXPECT_EQ(eng::ObjectTable::LiveCount(), live + 4) << "two objects and two components; no slot left reserved";
+}

@@ -26,6 +26,9 @@ TEST(OwnedList, KeepsOrderThroughGrowthErasureAndDeletesEachEntryOnce) {
     {
         eng::OwnedList<Item> list;
         EXPECT_TRUE(list.empty());
+        EXPECT_EQ(list.begin(), list.end());
+        list.EraseIf([](const auto&) { return true; }); // an empty list is walked and cleared safely
+        list.clear();
         for (int i = 0; i < 9; ++i) list.push_back(std::make_unique<Item>(i, gone));
         EXPECT_EQ(Values(list), "012345678");
         // Appending while walking by index (a component added from a hook).

@@ -47,4 +47,36 @@ TEST(SceneLoad, KeptObjectsSurviveAndUnknownScenesAreAnError) {
     EXPECT_TRUE(t.world.QuitRequested());
 }
 
+// Scenes come and go while objects live on (kept across loads, moved under
+// another scene's object): each object, its children included, names the
+// scene it is in now, never one that went before or one made in its place.
+TEST(SceneLoad, EveryObjectNamesTheSceneItIsInThroughLoadsAndMoves) {
+    TestWorld t;
+    eng::Ref<eng::GameObject> kept, keptChild, other, later;
+    t.world.RegisterScene("A", [&](eng::Scene& s) {
+        kept = s.CreateObject("kept");
+        keptChild = kept->AddChild("child");
+    });
+    t.world.RegisterScene("B", [&](eng::Scene& s) { other = s.CreateObject("other"); });
+    t.world.RegisterScene("C", [&](eng::Scene& s) { later = s.CreateObject("later").AddChild("leaf"); });
+    t.world.LoadSceneNow("A");
+    t.world.LoadSceneNow("B", eng::LoadMode::Additive);
+    EXPECT_EQ(keptChild->GetScene().Name(), "A");
+    EXPECT_EQ(other->GetScene().Name(), "B");
+    t.world.KeepAcrossLoads(*kept);
+    EXPECT_EQ(keptChild->GetScene().Name(), "KeptAcrossLoads");
+
+    t.world.LoadSceneNow("C"); // A and B go; C may take the place of either
+    EXPECT_FALSE(other);
+    ASSERT_TRUE(kept && later);
+    EXPECT_EQ(keptChild->GetScene().Name(), "KeptAcrossLoads");
+    EXPECT_EQ(later->GetScene().Name(), "C");
+    EXPECT_EQ(&later->GetWorld(), &t.world);
+
+    eng::GameObject& root = *later->Parent();
+    root.SetParent(keptChild.get());
+    EXPECT_EQ(later->GetScene().Name(), "KeptAcrossLoads") << "a moved tree follows its new parent's scene";
+    EXPECT_TRUE(t.world.FindLoadedScene("C")->Roots().empty());
+}
+
 } // namespace
