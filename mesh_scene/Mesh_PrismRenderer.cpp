@@ -7,7 +7,6 @@
 namespace Vorn::MeshScene {
 
 void Mesh_PrismRenderer::OnCreate() {
-    if (!_lineRenderer) _lineRenderer = Owner().Get<eng::PrismLineRenderer>();
     if (!_prismCollider) _prismCollider = Owner().Get<eng::Collider>();
 }
 
@@ -46,7 +45,7 @@ void Mesh_PrismRenderer::ShrinkLine(float state) {
 void Mesh_PrismRenderer::JoinShrinkGroup(const std::shared_ptr<const eng::ShrinkGroup>& group) {
     RemoveCollider();
     _isShrinking = true;
-    if (eng::PrismLineRenderer* r = _lineRenderer.get()) r->shrink = group;
+    shrink = group;
 }
 
 eng::Routine Mesh_PrismRenderer::DeleteLineLerp() {

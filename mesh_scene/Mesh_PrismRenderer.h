@@ -3,10 +3,10 @@
 //
 // The line is one object: it sits at the start, looks at the end and has
 // local scale (width, width, -length), so its touch volume (a unit box along
-// local z 0 to -1) and its drawing both follow from that one transform. The
-// drawing is the sibling eng::PrismLineRenderer's (found when created): the
-// prism along the line and a camera-facing cap at each end, 0.8 of the
-// line's width, all turned to the viewer by the GPU, so a moving head costs
+// local z 0 to -1) and its drawing both follow from that one transform. This
+// component is the line's drawing too (an eng::PrismLineRenderer): the prism
+// along the line and a camera-facing cap at each end, 0.8 of the line's
+// width, all turned to the viewer by the GPU, so a moving head costs
 // nothing here.
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrismLineRenderer.h"
@@ -20,9 +20,8 @@
 
 namespace Vorn::MeshScene {
 
-class Mesh_PrismRenderer final : public eng::Component {
+class Mesh_PrismRenderer final : public eng::PrismLineRenderer {
 public:
-    eng::Ref<eng::PrismLineRenderer> _lineRenderer;
     eng::Ref<eng::Collider> _prismCollider;
     float _currentWidth = 0;
     bool _isShrinking = false;

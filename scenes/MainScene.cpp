@@ -235,9 +235,8 @@ eng::GameObject& BuildLineTemplate(eng::Scene& scene, const PuzzleAssets& a, Mes
     style->material = lineMaterial;
     style->prism = eng::MakePrismMesh();
     style->cap = eng::MakeQuadMesh();
-    auto& drawing = line.Add<eng::PrismLineRenderer>([&](eng::PrismLineRenderer& r) { r.style = style; });
     auto& prism = line.Add<Mesh_PrismRenderer>([&](Mesh_PrismRenderer& p) {
-        p._lineRenderer = drawing;
+        p.style = style;
         p._prismCollider = lineCollider;
     });
     meshLine._updateFace = a.updateFace;

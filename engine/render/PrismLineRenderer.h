@@ -10,7 +10,9 @@
 // head costs nothing per line. With `shrink` set, all three parts are drawn
 // scaled by the group's factor towards the line's start (the end cap moving
 // to it). A line costs one small component: a large model's thousands of
-// lines share one style (meshes, material, cap size).
+// lines share one style (meshes, material, cap size). A game component
+// that places its line may extend this one instead of sitting beside it,
+// so that a line is drawn by the component that lays it out.
 #include "engine/mesh/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Component.h"
@@ -27,7 +29,7 @@ struct PrismLineStyle {
     float capScale = 0.8f;
 };
 
-class PrismLineRenderer final : public Component {
+class PrismLineRenderer : public Component {
 public:
     // Null: nothing drawn. Clones share their template's.
     std::shared_ptr<const PrismLineStyle> style;

@@ -64,7 +64,6 @@ struct PuzzleFixture {
 
         eng::GameObject& lineTemplate = scene.CreateTemplate("line");
         auto& line = lineTemplate.Add<Mesh_Line>();
-        lineTemplate.Add<eng::PrismLineRenderer>();
         auto& prism = lineTemplate.Add<Mesh_PrismRenderer>();
         line._meshState = &state;
         line._updateFace = &updateFace;

@@ -61,6 +61,18 @@ struct Scenery {
     void Gather(const World& world);
 };
 
+// Whether a component of a type that is none of the drawn ones extends
+// PrismLineRenderer, the one drawn type that is not final. Asked once a type
+// (a handful of types, each seen thousands of times a frame).
+bool ExtendsPrismLine(const std::type_info& type, const Component& c) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    for (const auto& [t, extends] : known)
+        if (*t == type) return extends;
+    const bool extends = dynamic_cast<const PrismLineRenderer*>(&c) != nullptr;
+    known.emplace_back(&type, extends);
+    return extends;
+}
+
 void Scenery::Gather(const World& world) {
     meshRenderers.clear();
     controllers.clear();
@@ -72,7 +84,8 @@ void Scenery::Gather(const World& world) {
     sky = nullptr;
     mainCamera = nullptr;
     const MeshFilter* lastFilter = nullptr;
-    // The drawn component types are final, so an exact type test finds them.
+    // The drawn component types are final (but for PrismLineRenderer, whose
+    // extensions are looked up by type), so an exact type test finds them.
     const std::vector<Component*> all = world.FindObjectsOfType<Component>();
     for (std::size_t i = 0; i < all.size(); ++i) {
         // Components lie all over the heap: ask for the next ones early.
@@ -102,6 +115,8 @@ void Scenery::Gather(const World& world) {
             sky = static_cast<const SkyMaterial*>(c);
         else if (type == typeid(Camera) && !mainCamera && static_cast<const Camera*>(c)->isMain)
             mainCamera = static_cast<const Camera*>(c);
+        else if (ExtendsPrismLine(type, *c))
+            prismLines.push_back(static_cast<const PrismLineRenderer*>(c));
     }
 }
 
