@@ -55,10 +55,12 @@ eng::Routine Mesh_VertexData::Retire() {
         }
         co_await eng::NextFrame();
     } while (elapsed <= 0.3f);
+    // A retired vertex never shows its sphere again: the sphere goes with
+    // its renderer and mesh, as the label did (a solved model of many
+    // thousand vertices keeps none of them).
     if (eng::GameObject* sphere = _sphereObject.get()) {
-        if (auto* renderer = sphere->Get<eng::MeshRenderer>()) eng::Destroy(*renderer);
-        if (auto* filter = sphere->Get<eng::MeshFilter>()) eng::Destroy(*filter);
         sphere->SetActive(false);
+        eng::Destroy(*sphere);
     }
     co_await eng::NextFrame();
 }

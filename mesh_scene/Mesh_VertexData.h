@@ -6,7 +6,7 @@
 //
 // Life of a vertex: hidden until its staggered pop-in, then shown with its
 // counter, then retired once closed off (label destroyed, sphere shrunk and
-// hidden); a retired vertex stays retired for the rest of its puzzle.
+// destroyed); a retired vertex stays retired for the rest of its puzzle.
 #include "blackboard/ValueVariables.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"

@@ -80,6 +80,11 @@ TEST(PuzzleRules, CountersClosingAndFalseLines) {
     EXPECT_EQ(f.faceUpdates, 1);
     EXPECT_TRUE(f.V(0).IsRetired()) << "every edge drawn, its only triangle complete";
     EXPECT_EQ(f.Label(0), "");
+    ASSERT_TRUE(f.V(0)._sphereObject);
+    f.t.Frame(40); // the retire routine's 0.3 s
+    EXPECT_FALSE(f.V(0)._sphereObject) << "a retired vertex's sphere goes for good";
+    EXPECT_FALSE(f.V(0)._textObject);
+    EXPECT_NE(f.V(0).Owner().Get<eng::Collider>(), nullptr) << "the vertex keeps its touch volume";
     EXPECT_FALSE(f.V(1).IsVertexClosedOff()) << "its other triangle is open";
     f.state.DeleteLinesConnectedToVertex(f.V(1));
     EXPECT_EQ(f.V(1).TrueConnections.size(), 2u) << "lines bordering a complete face stay";
