@@ -34,18 +34,23 @@ void Mesh_Line::OnEnable() {
 void Mesh_Line::OnDisable() { Follow(false); }
 
 void Mesh_Line::Follow(bool on) {
-    if (on && !m_scaling) {
-        m_scaling = _lineScaling;
-        if (Mesh_LineScaling* scaling = m_scaling.get()) scaling->Add(*this);
-    } else if (!on && m_scaling) {
-        m_scaling->Remove(*this);
-        m_scaling.Reset();
+    // Leaving a scaling this line never joined changes nothing.
+    if (on && !m_following) {
+        if (Mesh_LineScaling* scaling = _lineScaling.get()) {
+            scaling->Add(*this);
+            m_following = true;
+        }
+    } else if (!on && m_following) {
+        if (Mesh_LineScaling* scaling = _lineScaling.get()) scaling->Remove(*this);
+        m_following = false;
     }
 }
 
-void Mesh_Line::RecordEnds() {
-    if (Mesh_VertexData* in = InVertex.get()) m_inId = in->VertexID;
-    if (Mesh_VertexData* out = OutVertex.get()) m_outId = out->VertexID;
+int Mesh_Line::EndId(int end) const {
+    if (_meshState)
+        if (const int* ends = _meshState->Lines.EndsOf(*this)) return ends[end];
+    const Mesh_VertexData* v = (end == 0 ? InVertex : OutVertex).get();
+    return v ? v->VertexID : -1;
 }
 
 bool Mesh_Line::MakeConnection(Mesh_ControllerConnectionHandler* controllerMakingConnection) {
@@ -97,7 +102,6 @@ void Mesh_Line::CreateLine() { CreateLine(nullptr); }
 void Mesh_Line::CreateLine(const std::vector<Mesh_Triangle*>* completed) {
     Mesh_VertexData* in = InVertex.get();
     Mesh_VertexData* out = OutVertex.get();
-    RecordEnds();
     _meshState->Lines.Add(*this);
     in->TrueConnections.push_back(out->VertexID);
     out->TrueConnections.push_back(in->VertexID);
@@ -119,7 +123,6 @@ void Mesh_Line::UpdateCompleteTriangleCounters(const std::vector<Mesh_Triangle*>
 void Mesh_Line::CreateFalseLine() {
     Mesh_VertexData* in = InVertex.get();
     Mesh_VertexData* out = OutVertex.get();
-    RecordEnds();
     _meshState->Lines.Add(*this);
     in->FalseConnections.push_back(out->VertexID);
     out->FalseConnections.push_back(in->VertexID);

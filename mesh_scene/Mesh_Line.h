@@ -27,7 +27,8 @@ class Mesh_LineScaling;
 
 class Mesh_Line final : public eng::Component {
     // The flags first: they fit in the end of Component's own fields.
-    bool m_started = false;
+    bool m_started : 1 = false;
+    bool m_following : 1 = false; // joined `_lineScaling`
 
 public:
     bool _isSelected = false;
@@ -54,9 +55,11 @@ public:
     void DeselectLine();
     void DenyLineCreation();
 
-    // The ids of the two ends when the line was recorded (ends may go first).
-    int InId() const { return m_inId; }
-    int OutId() const { return m_outId; }
+    // The ids of the two ends when the line was recorded, while it is in
+    // the puzzle state's lines (ends may go first); otherwise those of the
+    // ends it has, -1 for a missing one.
+    int InId() const { return EndId(0); }
+    int OutId() const { return EndId(1); }
 
     void OnCreate() override;
     void OnStart() override;
@@ -71,12 +74,9 @@ private:
     void ResizeLine();
     void Follow(bool on);
     void UpdateCompleteTriangleCounters(const std::vector<Mesh_Triangle*>& completed);
-    void RecordEnds();
+    int EndId(int end) const;
 
-    eng::Ref<Mesh_LineScaling> m_scaling; // the one joined, while joined
     std::uint32_t m_scalingSlot = 0;
-    int m_inId = -1;
-    int m_outId = -1;
     std::uint32_t m_listSlot = ~0u; // its place in the puzzle state's line list, while listed
 };
 

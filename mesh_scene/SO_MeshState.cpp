@@ -131,8 +131,10 @@ void LineList::Add(Mesh_Line& line) {
     const auto slot = static_cast<std::uint32_t>(m_slots.size());
     Slot& s = m_slots.emplace_back();
     s.line = line;
-    s.ends[0] = line.InId();
-    s.ends[1] = line.OutId();
+    const Mesh_VertexData* in = line.InVertex.get();
+    const Mesh_VertexData* out = line.OutVertex.get();
+    s.ends[0] = in ? in->VertexID : -1;
+    s.ends[1] = out ? out->VertexID : -1;
     line.m_listSlot = slot;
     Link(slot, 0, s.ends[0]);
     // A line whose ends share a chain is in it once.
@@ -154,6 +156,10 @@ bool LineList::Remove(Mesh_Line& line) {
 
 bool LineList::Contains(const Mesh_Line& line) const {
     return line.m_listSlot < m_slots.size() && m_slots[line.m_listSlot].line.Id() == line.Id();
+}
+
+const int* LineList::EndsOf(const Mesh_Line& line) const {
+    return Contains(line) ? m_slots[line.m_listSlot].ends : nullptr;
 }
 
 void LineList::Clear() {

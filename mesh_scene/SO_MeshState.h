@@ -43,6 +43,9 @@ public:
     std::vector<eng::Ref<Mesh_Line>> ToVector() const;
     // Lines between the two ids, either way round, in list order.
     std::vector<eng::Ref<Mesh_Line>> Between(int a, int b) const;
+    // The end ids a listed line was added with (its ends' ids then, -1 for
+    // a missing one); null when the line is not in the list.
+    const int* EndsOf(const Mesh_Line& line) const;
 
 private:
     static constexpr std::uint32_t kNone = ~0u;
