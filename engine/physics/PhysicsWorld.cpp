@@ -10,6 +10,7 @@
 #include <bit>
 #include <limits>
 #include <new>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -147,13 +148,15 @@ struct PhysicsWorld::Impl {
 
     detail::ChunkedArray<Volume> volumes;
     std::vector<std::uint32_t> freeSlots;
+    // The extras of the volumes that have some, at Volume::extras - 1.
+    std::vector<std::unique_ptr<detail::VolumeExtras>> extras;
+    std::vector<std::uint32_t> freeExtras;
     std::vector<std::uint32_t> dirty;        // may hold removed or repeated slots; Step filters them
     std::vector<TriggerEvent> pendingLeaves; // from Remove, delivered at the next Step
     std::array<std::uint32_t, kLayerCount> collides;
     std::array<std::size_t, kLayerCount> layerVolumes{};
     std::uint32_t layersToRecheck = 0;
     std::vector<std::uint32_t> unplaced; // added, not yet in the broadphase tree; may hold removed slots
-    std::uint32_t stepStamp = 0;
     std::size_t count = 0;
 
     std::vector<std::uint32_t> changed;
@@ -297,6 +300,47 @@ struct PhysicsWorld::Impl {
         v.leaf = nullptr;
     }
 
+    detail::VolumeExtras* ExtrasOf(const Volume& v) const { return v.extras ? extras[v.extras - 1].get() : nullptr; }
+
+    void GiveExtras(Volume& v, std::unique_ptr<detail::VolumeExtras> x) {
+        if (!freeExtras.empty()) {
+            v.extras = freeExtras.back() + 1;
+            freeExtras.pop_back();
+            extras[v.extras - 1] = std::move(x);
+        } else {
+            extras.push_back(std::move(x));
+            v.extras = static_cast<std::uint32_t>(extras.size());
+        }
+    }
+
+    void DropExtras(Volume& v) {
+        if (!v.extras) return;
+        extras[v.extras - 1].reset();
+        freeExtras.push_back(v.extras - 1);
+        v.extras = 0;
+    }
+
+    std::span<const std::uint32_t> PartnersOf(const Volume& v) const {
+        const detail::VolumeExtras* x = ExtrasOf(v);
+        return x ? std::span<const std::uint32_t>(x->partners) : std::span<const std::uint32_t>();
+    }
+
+    void Link(Volume& v, std::uint32_t partner) {
+        if (!v.extras) GiveExtras(v, std::make_unique<detail::VolumeExtras>());
+        ExtrasOf(v)->partners.push_back(partner);
+    }
+
+    // Drops `partner` from v's partners, and v's extras once they hold nothing.
+    void Unlink(Volume& v, std::uint32_t partner) {
+        detail::VolumeExtras* x = ExtrasOf(v);
+        if (!x) return;
+        auto it = std::find(x->partners.begin(), x->partners.end(), partner);
+        if (it == x->partners.end()) return;
+        *it = x->partners.back();
+        x->partners.pop_back();
+        if (x->Empty()) DropExtras(v);
+    }
+
     Volume* Find(VolumeId id) {
         if (!id || id.index >= volumes.size()) return nullptr;
         Volume& v = volumes[id.index];
@@ -330,7 +374,8 @@ struct PhysicsWorld::Impl {
     void TestPair(std::uint32_t a, std::uint32_t b) {
         const Volume& va = volumes[a];
         const Volume& vb = volumes[b];
-        if (PairAllowed(va, vb) && BoundsTouch(va, vb) && detail::Touching(va, vb, standIns, dispatcher, dispatchInfo))
+        if (PairAllowed(va, vb) && BoundsTouch(va, vb) &&
+            detail::Touching(va, ExtrasOf(va), vb, ExtrasOf(vb), standIns, dispatcher, dispatchInfo))
             after.push_back(PairKey(a, b));
     }
 
@@ -342,7 +387,7 @@ struct PhysicsWorld::Impl {
             std::uint32_t index;
             void Process(const btDbvtNode* leaf) override {
                 const std::uint32_t other = SlotOf(leaf);
-                const bool otherChanged = impl->volumes[other].stepStamp == impl->stepStamp;
+                const bool otherChanged = impl->volumes[other].changed;
                 if (other != index && !(otherChanged && other < index)) impl->TestPair(index, other);
             }
         };
@@ -365,9 +410,7 @@ struct PhysicsWorld::Impl {
             void Process(const btDbvtNode* a, const btDbvtNode* b) override {
                 const std::uint32_t ia = SlotOf(a);
                 const std::uint32_t ib = SlotOf(b);
-                const std::uint32_t stamp = impl->stepStamp;
-                if (impl->volumes[ia].stepStamp == stamp || impl->volumes[ib].stepStamp == stamp)
-                    impl->TestPair(ia, ib);
+                if (impl->volumes[ia].changed || impl->volumes[ib].changed) impl->TestPair(ia, ib);
             }
         };
         Collide collide;
@@ -389,21 +432,14 @@ struct PhysicsWorld::Impl {
         Volume& va = volumes[a];
         Volume& vb = volumes[b];
         if (kind == TriggerEvent::Kind::Enter) {
-            va.partners.push_back(b);
-            vb.partners.push_back(a);
+            Link(va, b);
+            Link(vb, a);
         } else {
             Unlink(va, b);
             Unlink(vb, a);
         }
         out.push_back({kind, IdOf(a), IdOf(b), va.user, vb.user});
         out.push_back({kind, IdOf(b), IdOf(a), vb.user, va.user});
-    }
-
-    static void Unlink(Volume& v, std::uint32_t partner) {
-        auto it = std::find(v.partners.begin(), v.partners.end(), partner);
-        if (it == v.partners.end()) return;
-        *it = v.partners.back();
-        v.partners.pop_back();
     }
 
     void RaycastInto(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t layerMask, bool all,
@@ -425,7 +461,8 @@ VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
         return {};
     }
     Volume fresh;
-    if (!detail::BuildShape(desc.shape, fresh)) return {};
+    std::unique_ptr<detail::VolumeExtras> shapeExtras;
+    if (!detail::BuildShape(desc.shape, fresh, shapeExtras)) return {};
 
     std::uint32_t index;
     if (!w.freeSlots.empty()) {
@@ -437,7 +474,8 @@ VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
     }
     Volume& v = w.volumes[index];
     fresh.generation = v.generation;
-    v = std::move(fresh);
+    v = fresh;
+    if (shapeExtras) w.GiveExtras(v, std::move(shapeExtras));
     v.position = desc.position;
     v.rotation = *rotation;
     v.scale = desc.scale;
@@ -445,7 +483,7 @@ VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
     v.isTrigger = desc.isTrigger;
     v.user = desc.user;
     v.alive = true;
-    detail::PlaceVolume(v, true);
+    detail::PlaceVolume(v, w.ExtrasOf(v), true);
     v.unplaced = true;
     w.unplaced.push_back(index);
     ++w.layerVolumes[v.layer];
@@ -458,17 +496,18 @@ void PhysicsWorld::Remove(VolumeId id) {
     Impl& w = *m_impl;
     Volume* v = w.Find(id);
     if (!v) return;
-    for (std::uint32_t p : v->partners) {
+    for (std::uint32_t p : w.PartnersOf(*v)) {
         Volume& partner = w.volumes[p];
-        Impl::Unlink(partner, id.index);
+        w.Unlink(partner, id.index);
         w.pendingLeaves.push_back({TriggerEvent::Kind::Leave, w.IdOf(p), id, partner.user, v->user});
     }
     w.TakeOut(*v);
+    w.DropExtras(*v);
     --w.layerVolumes[v->layer];
     --w.count;
     Volume freed;
     freed.generation = v->generation + 1 == 0 ? 1 : v->generation + 1;
-    *v = std::move(freed);
+    *v = freed;
     w.freeSlots.push_back(id.index);
 }
 
@@ -490,7 +529,7 @@ void PhysicsWorld::SetTransform(VolumeId id, glm::vec3 position, glm::quat rotat
     v->position = position;
     v->rotation = *checked;
     v->scale = scale;
-    detail::PlaceVolume(*v, rescale);
+    detail::PlaceVolume(*v, w.ExtrasOf(*v), rescale);
     w.UpdateLeaf(id.index); // raycasts see the new place at once; overlaps wait for Step
     w.MarkDirty(id.index);
 }
@@ -550,7 +589,6 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
         w.layersToRecheck = 0;
     }
 
-    ++w.stepStamp;
     w.changed.clear();
     w.before.clear();
     w.after.clear();
@@ -559,15 +597,16 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
         Volume& v = w.volumes[index];
         if (!v.alive || !v.dirty) continue; // removed since it was marked, or listed twice
         v.dirty = false;
-        v.stepStamp = w.stepStamp;
+        v.changed = true;
         w.changed.push_back(index);
-        for (std::uint32_t p : v.partners) w.before.push_back(PairKey(index, p));
+        for (std::uint32_t p : w.PartnersOf(v)) w.before.push_back(PairKey(index, p));
     }
     w.dirty.clear();
     if (w.changed.size() >= kBulkMinimum && w.changed.size() * 4 >= w.count)
         w.CollideTree();
     else
         w.QueryChanged();
+    for (std::uint32_t index : w.changed) w.volumes[index].changed = false;
     for (auto* keys : {&w.before, &w.after}) {
         std::sort(keys->begin(), keys->end());
         keys->erase(std::unique(keys->begin(), keys->end()), keys->end());
@@ -626,7 +665,8 @@ void PhysicsWorld::Impl::RaycastInto(glm::vec3 origin, glm::vec3 direction, floa
     };
     std::vector<Hit> hits;
     for (std::uint32_t index : candidates.found) {
-        const auto entry = detail::RayVolume(volumes[index], origin, dir, rayLength, standIns.a);
+        const auto entry =
+            detail::RayVolume(volumes[index], ExtrasOf(volumes[index]), origin, dir, rayLength, standIns.a);
         if (!entry) continue;
         const Hit hit{entry->first, index, entry->second};
         if (all) {
