@@ -65,7 +65,6 @@ struct VolumeExtras {
 // stands) is computed when needed.
 struct Volume {
     std::uint64_t user = 0;
-    btDbvtNode* leaf = nullptr; // in its layer's tree, data = slot index + 1; null while unplaced or free
 
     // As given: the shape's unscaled size and offset, and the last valid transform.
     glm::vec3 size{0};   // sphere: radius, 0, 0; capsule: radius, total height, 0; box: half extents
@@ -75,14 +74,16 @@ struct Volume {
     glm::vec3 scale{1};
     glm::vec3 boundsMin{0}, boundsMax{0}; // tight world bounds of the placed shape
     std::uint32_t generation = 1;
-    std::uint32_t extras = 0; // 1 + its place in the world's extras table; 0 for none
+    std::uint32_t extras = 0;     // 1 + its place in the world's extras table; 0 for none
+    std::uint32_t treeParent = 0; // its parent node in its layer's broadphase tree, while in it
     ShapeType type : 3 = ShapeType::Sphere;
     std::uint8_t layer : 5 = 0; // 0..31
     bool alive : 1 = false;
     bool isTrigger : 1 = false;
     bool dirty : 1 = false;    // changed since the last Step, and listed for it
-    bool unplaced : 1 = false; // added, not yet in the broadphase tree (no leaf)
-    bool moved : 1 = false;    // its leaf's box is stale, and it is listed to be refitted
+    bool unplaced : 1 = false; // added, not yet in the broadphase tree
+    bool inTree : 1 = false;   // a leaf of its layer's broadphase tree
+    bool moved : 1 = false;    // the tree above its leaf has its old box, and it is listed to be refitted
     bool changed : 1 = false;  // re-examined by the Step under way
 };
 
