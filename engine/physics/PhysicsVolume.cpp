@@ -53,7 +53,7 @@ std::uint64_t Fingerprint(const std::vector<glm::vec3>& points) {
     return h;
 }
 
-bool BuildHull(const std::vector<glm::vec3>& points, const HullFaces* known, Volume& v) {
+bool BuildHull(const std::vector<glm::vec3>& points, const HullFaces* known, std::unique_ptr<VolumeExtras>& extras) {
     if (points.size() < 4) return Fail("convex hull needs at least 4 points");
     if (!std::all_of(points.begin(), points.end(), [](glm::vec3 p) { return IsFinite(p); }))
         return Fail("convex hull point is not finite");
@@ -72,13 +72,14 @@ bool BuildHull(const std::vector<glm::vec3>& points, const HullFaces* known, Vol
     // Zero margin: the hull is exactly its points, not rounded outwards.
     shape->setMargin(0.0f);
     shape->recalcLocalAabb();
-    v.data = std::make_unique<VolumeShapeData>();
-    v.data->planes = known->planes;
-    v.data->shape = std::move(shape);
+    extras = std::make_unique<VolumeExtras>();
+    extras->planes = known->planes;
+    extras->shape = std::move(shape);
     return true;
 }
 
-bool BuildMesh(const std::vector<glm::vec3>& points, const std::vector<std::uint32_t>& indices, Volume& v) {
+bool BuildMesh(const std::vector<glm::vec3>& points, const std::vector<std::uint32_t>& indices,
+               std::unique_ptr<VolumeExtras>& extras) {
     if (indices.empty() || indices.size() % 3 != 0)
         return Fail("triangle mesh needs a non-empty index list, three per triangle");
     if (!std::all_of(points.begin(), points.end(), [](glm::vec3 p) { return IsFinite(p); }))
@@ -93,9 +94,9 @@ bool BuildMesh(const std::vector<glm::vec3>& points, const std::vector<std::uint
         static_cast<int>(mesh->indices.size() / 3), mesh->indices.data(), 3 * int(sizeof(int)),
         static_cast<int>(points.size()), mesh->vertices.data(), 3 * int(sizeof(btScalar)));
     mesh->unscaled = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
-    v.data = std::make_unique<VolumeShapeData>();
-    v.data->shape = std::make_unique<btScaledBvhTriangleMeshShape>(mesh->unscaled.get(), btVector3(1, 1, 1));
-    v.data->mesh = std::move(mesh);
+    extras = std::make_unique<VolumeExtras>();
+    extras->shape = std::make_unique<btScaledBvhTriangleMeshShape>(mesh->unscaled.get(), btVector3(1, 1, 1));
+    extras->mesh = std::move(mesh);
     return true;
 }
 
@@ -167,27 +168,27 @@ RayEntry RayPlanes(std::span<const glm::vec4> planes, glm::vec3 origin, glm::vec
 
 } // namespace
 
-bool BuildShape(const ShapeDesc& desc, Volume& v) {
+bool BuildShape(const ShapeDesc& desc, Volume& v, std::unique_ptr<VolumeExtras>& extras) {
     if (!IsFinite(desc.center)) return Fail("shape center is not finite");
     switch (desc.type) {
     case ShapeType::Sphere:
         if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) return Fail("sphere radius must be positive");
-        break; // made when needed from the radius PlaceVolume scales
+        break; // made when needed at the volume's scale (ShapeOf)
     case ShapeType::Capsule:
         if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) return Fail("capsule radius must be positive");
         if (!(desc.height >= 2.0f * desc.radius) || !std::isfinite(desc.height))
             return Fail("capsule height must be at least twice its radius");
-        break; // built by PlaceVolume, which knows the scale
+        break; // likewise
     case ShapeType::Box:
         if (!IsFinite(desc.halfExtents) ||
             !(desc.halfExtents.x > 0.0f && desc.halfExtents.y > 0.0f && desc.halfExtents.z > 0.0f))
             return Fail("box half extents must be positive");
-        break; // built by PlaceVolume
+        break; // likewise
     case ShapeType::ConvexHull:
-        if (!BuildHull(desc.points, desc.hullFaces.get(), v)) return false;
+        if (!BuildHull(desc.points, desc.hullFaces.get(), extras)) return false;
         break;
     case ShapeType::TriangleMesh:
-        if (!BuildMesh(desc.points, desc.indices, v)) return false;
+        if (!BuildMesh(desc.points, desc.indices, extras)) return false;
         break;
     default: return Fail("unknown shape type");
     }
@@ -202,52 +203,60 @@ bool BuildShape(const ShapeDesc& desc, Volume& v) {
     return true;
 }
 
-void PlaceVolume(Volume& v, bool rescale) {
-    const glm::vec3 signedScale{ClampScale(v.scale.x), ClampScale(v.scale.y), ClampScale(v.scale.z)};
-    const glm::vec3 absScale = glm::abs(signedScale);
+glm::vec3 ScaledSize(const Volume& v) {
+    const glm::vec3 absScale{std::abs(ClampScale(v.scale.x)), std::abs(ClampScale(v.scale.y)),
+                             std::abs(ClampScale(v.scale.z))};
     const float uniform = std::max({absScale.x, absScale.y, absScale.z});
-    if (rescale) {
-        switch (v.type) {
-        case ShapeType::Sphere: v.scaled = {v.size.x * uniform, 0, 0}; break;
-        case ShapeType::Capsule: v.scaled = {v.size.x * uniform, (v.size.y - 2.0f * v.size.x) * uniform, 0}; break;
-        case ShapeType::Box: v.scaled = v.size * absScale; break;
-        case ShapeType::ConvexHull:
-        case ShapeType::TriangleMesh: v.data->shape->setLocalScaling(ToBt(signedScale)); break;
-        }
+    switch (v.type) {
+    case ShapeType::Sphere: return {v.size.x * uniform, 0, 0};
+    case ShapeType::Capsule: return {v.size.x * uniform, (v.size.y - 2.0f * v.size.x) * uniform, 0};
+    case ShapeType::Box: return v.size * absScale;
+    default: return glm::vec3(0);
     }
-    v.origin = v.position + v.rotation * (signedScale * v.center);
+}
+
+glm::vec3 Origin(const Volume& v) {
+    if (v.center == glm::vec3(0)) return v.position; // most volumes: a vertex's sphere
+    const glm::vec3 signedScale{ClampScale(v.scale.x), ClampScale(v.scale.y), ClampScale(v.scale.z)};
+    return v.position + v.rotation * (signedScale * v.center);
+}
+
+void PlaceVolume(Volume& v, VolumeExtras* extras, bool rescale) {
+    if (rescale && (v.type == ShapeType::ConvexHull || v.type == ShapeType::TriangleMesh))
+        extras->shape->setLocalScaling(btVector3(ClampScale(v.scale.x), ClampScale(v.scale.y), ClampScale(v.scale.z)));
     btVector3 boundsMin, boundsMax;
-    const ShapeOf shape(v);
+    const ShapeOf shape(v, extras);
     shape.get()->getAabb(Placement(v), boundsMin, boundsMax);
     v.boundsMin = ToGlm(boundsMin);
     v.boundsMax = ToGlm(boundsMax);
 }
 
-// Primitives are made afresh from their scaled size, as a rescale rebuilt
-// them, so repeated scale changes do not accumulate rounding.
-ShapeOf::ShapeOf(const Volume& v) {
+// Primitives are made afresh from their scaled size, so repeated scale
+// changes do not accumulate rounding.
+ShapeOf::ShapeOf(const Volume& v, const VolumeExtras* extras) {
+    const glm::vec3 scaled = ScaledSize(v);
     switch (v.type) {
     case ShapeType::Sphere:
-        m_sphere.emplace(v.scaled.x);
+        m_sphere.emplace(scaled.x);
         m_shape = &*m_sphere;
         break;
     case ShapeType::Capsule:
-        m_capsule.emplace(v.scaled.x, v.scaled.y);
+        m_capsule.emplace(scaled.x, scaled.y);
         m_shape = &*m_capsule;
         break;
     case ShapeType::Box:
-        m_box.emplace(ToBt(v.scaled));
+        m_box.emplace(ToBt(scaled));
         m_box->setMargin(0.0f); // keeps box-vs-convex tests from rounding the corners
         m_shape = &*m_box;
         break;
     case ShapeType::ConvexHull:
-    case ShapeType::TriangleMesh: m_shape = v.data->shape.get(); break;
+    case ShapeType::TriangleMesh: m_shape = extras->shape.get(); break;
     }
 }
 
 btTransform Placement(const Volume& v) {
     const glm::quat& r = v.rotation;
-    return btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(v.origin));
+    return btTransform(btQuaternion(r.x, r.y, r.z, r.w), ToBt(Origin(v)));
 }
 
 btCollisionObject& StandIn(btCollisionObject& object, const Volume& v, const btCollisionShape* shape) {
@@ -256,16 +265,16 @@ btCollisionObject& StandIn(btCollisionObject& object, const Volume& v, const btC
     return object;
 }
 
-bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionDispatcher& dispatcher,
-              const btDispatcherInfo& info) {
-
+bool Touching(const Volume& a, const VolumeExtras* extrasA, const Volume& b, const VolumeExtras* extrasB,
+              StandIns& standIns, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     constexpr float kTolerance = PhysicsWorld::kTouchTolerance;
     // Sphere pairs, the bulk of most worlds, are compared directly; every
     // other pair goes through Bullet's closest-point algorithms. (GJK distance
     // alone misses some penetrations of sharp boxes, so it is no shortcut.)
     if (a.type == ShapeType::Sphere && b.type == ShapeType::Sphere) {
-        const float reach = a.scaled.x + b.scaled.x + kTolerance;
-        return glm::dot(a.origin - b.origin, a.origin - b.origin) <= reach * reach;
+        const float reach = ScaledSize(a).x + ScaledSize(b).x + kTolerance;
+        const glm::vec3 apart = Origin(a) - Origin(b);
+        return glm::dot(apart, apart) <= reach * reach;
     }
     struct Touch final : btManifoldResult {
         using btManifoldResult::btManifoldResult;
@@ -274,7 +283,7 @@ bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionD
             touching |= depth <= kTolerance;
         }
     };
-    const ShapeOf shapeA(a), shapeB(b);
+    const ShapeOf shapeA(a, extrasA), shapeB(b, extrasB);
     const btCollisionObject& objectA = StandIn(standIns.a, a, shapeA.get());
     const btCollisionObject& objectB = StandIn(standIns.b, b, shapeB.get());
     const btCollisionObjectWrapper wa(nullptr, shapeA.get(), &objectA, objectA.getWorldTransform(), -1, -1);
@@ -289,10 +298,10 @@ bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionD
     return touch.touching;
 }
 
-std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 origin, glm::vec3 dir, float length,
-                                                     btCollisionObject& standIn) {
-    const glm::vec3 center = v.origin;
-    const ShapeOf shape(v);
+std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, const VolumeExtras* extras, glm::vec3 origin,
+                                                     glm::vec3 dir, float length, btCollisionObject& standIn) {
+    const glm::vec3 center = Origin(v);
+    const ShapeOf shape(v, extras);
     RayEntry entry;
     switch (v.type) {
     case ShapeType::Sphere: {
@@ -311,7 +320,7 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
     case ShapeType::ConvexHull: {
         std::array<glm::vec4, 6> boxPlanes;
         std::span<const glm::vec4> planes;
-        if (v.data) planes = v.data->planes;
+        if (extras) planes = extras->planes;
         if (v.type == ShapeType::Box) {
             const glm::vec3 h = ToGlm(static_cast<const btBoxShape*>(shape.get())->getHalfExtentsWithMargin());
             boxPlanes = {
@@ -340,9 +349,9 @@ std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 
         const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
         const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
         btCollisionObject& object = StandIn(standIn, v, shape.get());
-        btCollisionWorld::rayTestSingle(from, to, &object, v.data->shape.get(), object.getWorldTransform(), closest);
+        btCollisionWorld::rayTestSingle(from, to, &object, extras->shape.get(), object.getWorldTransform(), closest);
         if (closest.hasHit()) {
-            const glm::vec3 scale = ToGlm(v.data->shape->getLocalScaling());
+            const glm::vec3 scale = ToGlm(extras->shape->getLocalScaling());
             const glm::vec3 local = glm::inverse(v.rotation) * ToGlm(closest.normal);
             entry = std::pair{closest.m_closestHitFraction * length, glm::normalize(v.rotation * (local / scale))};
         }

@@ -45,44 +45,46 @@ private:
     std::size_t m_size = 0;
 };
 
-// What only hulls and meshes need, so that the many primitive volumes
-// (every vertex and line) do without it. Declared so that the shape goes
-// before its mesh data.
-struct VolumeShapeData {
+// What few volumes need, kept off the record so that the many primitive
+// volumes (every vertex and line) do without it: what only hulls and meshes
+// need, and the overlap partners (a model's vertices and lines touch nothing
+// most of the time). Declared so that the shape goes before its mesh data.
+struct VolumeExtras {
+    std::vector<std::uint32_t> partners; // slots overlapping this one as of the last Step
     std::unique_ptr<MeshData> mesh;
-    std::unique_ptr<btCollisionShape> shape; // primitives have theirs made when needed (ShapeOf)
+    std::unique_ptr<btCollisionShape> shape; // hulls and meshes; primitives have theirs made when needed (ShapeOf)
     std::vector<glm::vec4> planes;           // hulls: faces (n, d), dot(n, p) <= d inside, unscaled local
+
+    bool Empty() const { return partners.empty() && !shape; }
 };
 
 // A slot of the world's volume table. A free slot keeps only `generation`
-// (the one its next occupant gets) and an empty partner list. Kept small: a
-// model of many thousand vertices and lines has a volume for each.
+// (the one its next occupant gets) and no extras. Kept small: a model of many
+// thousand vertices and lines has a volume for each. What follows from the
+// fields (the primitive's size at the volume's scale, where the placed shape
+// stands) is computed when needed.
 struct Volume {
-    std::unique_ptr<VolumeShapeData> data; // hulls and meshes only
-    btDbvtNode* leaf = nullptr;            // in its layer's tree, data = slot index + 1; null while unplaced or free
-    std::vector<std::uint32_t> partners;   // slots overlapping this one as of the last Step
     std::uint64_t user = 0;
 
-    // As given: the shape's unscaled parameters and the last valid transform.
-    glm::vec3 center{0};
-    glm::vec3 size{0}; // sphere: radius, 0, 0; capsule: radius, total height, 0; box: half extents
+    // As given: the shape's unscaled size and offset, and the last valid transform.
+    glm::vec3 size{0};   // sphere: radius, 0, 0; capsule: radius, total height, 0; box: half extents
+    glm::vec3 center{0}; // of the shape in local space
     glm::vec3 position{0};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1};
-
-    glm::vec3 scaled{
-        0}; // primitives at the volume's scale: sphere radius; capsule radius, cylinder height; box half extents
-    glm::vec3 origin{0};                  // of the placed shape: position plus the scaled, turned centre offset
     glm::vec3 boundsMin{0}, boundsMax{0}; // tight world bounds of the placed shape
     std::uint32_t generation = 1;
-    std::uint32_t stepStamp = 0; // the Step that last re-examined this volume
-    ShapeType type = ShapeType::Sphere;
-    std::uint8_t layer = 0; // 0..31
-    bool alive = false;
-    bool isTrigger = false;
-    bool dirty = false;    // changed since the last Step, and listed for it
-    bool unplaced = false; // added, not yet in the broadphase tree (no leaf)
-    bool moved = false;    // its leaf's box is stale, and it is listed to be refitted
+    std::uint32_t extras = 0;     // 1 + its place in the world's extras table; 0 for none
+    std::uint32_t treeParent = 0; // its parent node in its layer's broadphase tree, while in it
+    ShapeType type : 3 = ShapeType::Sphere;
+    std::uint8_t layer : 5 = 0; // 0..31
+    bool alive : 1 = false;
+    bool isTrigger : 1 = false;
+    bool dirty : 1 = false;    // changed since the last Step, and listed for it
+    bool unplaced : 1 = false; // added, not yet in the broadphase tree
+    bool inTree : 1 = false;   // a leaf of its layer's broadphase tree
+    bool moved : 1 = false;    // the tree above its leaf has its old box, and it is listed to be refitted
+    bool changed : 1 = false;  // re-examined by the Step under way
 };
 
 // The faces of a convex hull as outward planes (n, d), dot(n, p) <= d
@@ -103,13 +105,20 @@ struct StandIns {
 };
 btCollisionObject& StandIn(btCollisionObject& object, const Volume& v, const btCollisionShape* shape);
 
+// A primitive's size at the volume's scale: sphere radius; capsule radius,
+// cylinder height; box half extents. Zero for hulls and meshes.
+glm::vec3 ScaledSize(const Volume& v);
+
+// Where the placed shape stands: the position plus the scaled, turned centre offset.
+glm::vec3 Origin(const Volume& v);
+
 // A volume's Bullet shape at the volume's scale: its own for hulls and
 // meshes; for spheres, capsules and boxes (most volumes: every vertex and
-// line), one made on the stack for the one test at hand from `scaled`, so
+// line), one made on the stack for the one test at hand from ScaledSize, so
 // that a primitive volume keeps no shape on the heap.
 class ShapeOf {
 public:
-    explicit ShapeOf(const Volume& v);
+    ShapeOf(const Volume& v, const VolumeExtras* extras);
     ShapeOf(const ShapeOf&) = delete;
     ShapeOf& operator=(const ShapeOf&) = delete;
     const btCollisionShape* get() const { return m_shape; }
@@ -121,25 +130,28 @@ private:
     const btCollisionShape* m_shape = nullptr;
 };
 
-// Builds the unscaled shape from `desc` into `v`; logs and returns false for
-// bad input, leaving `v` unusable.
-bool BuildShape(const ShapeDesc& desc, Volume& v);
+// Builds the unscaled shape from `desc` into `v`, and what a hull or mesh
+// needs besides into a new `extras`; logs and returns false for bad input,
+// leaving `v` unusable.
+bool BuildShape(const ShapeDesc& desc, Volume& v, std::unique_ptr<VolumeExtras>& extras);
 
-// Where v's shape stands: its rotation at v.origin.
+// Where v's shape stands: its rotation at Origin(v).
 btTransform Placement(const Volume& v);
+
+// The functions below take a volume with its extras (null when it has none).
 
 // Places v at v.position/rotation/scale, giving the shape the volume's
 // scale first when `rescale` is set, and refreshes v.boundsMin/Max.
-void PlaceVolume(Volume& v, bool rescale);
+void PlaceVolume(Volume& v, VolumeExtras* extras, bool rescale);
 
 // Whether the shapes of two placed volumes are within PhysicsWorld::kTouchTolerance.
-bool Touching(const Volume& a, const Volume& b, StandIns& standIns, btCollisionDispatcher& dispatcher,
-              const btDispatcherInfo& info);
+bool Touching(const Volume& a, const VolumeExtras* extrasA, const Volume& b, const VolumeExtras* extrasB,
+              StandIns& standIns, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
 // Where a ray (unit `dir`, up to `length`) first enters a placed volume, and
 // the unit surface normal there, facing the ray. Nothing when it misses, or
 // when it starts inside a convex volume.
-std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, glm::vec3 origin, glm::vec3 dir, float length,
-                                                     btCollisionObject& standIn);
+std::optional<std::pair<float, glm::vec3>> RayVolume(const Volume& v, const VolumeExtras* extras, glm::vec3 origin,
+                                                     glm::vec3 dir, float length, btCollisionObject& standIn);
 
 } // namespace eng::detail

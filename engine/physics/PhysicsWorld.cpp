@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/base/Log.h"
+#include "engine/physics/BoundsTree.h"
 #include "engine/physics/PhysicsVolume.h"
 
 #include <glm/glm.hpp>
@@ -10,6 +11,7 @@
 #include <bit>
 #include <limits>
 #include <new>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -34,6 +36,10 @@ constexpr std::size_t kBulkMinimum = 256;
 // the tree or more, the tree is refitted in one pass instead of each leaf
 // being reinserted.
 constexpr std::size_t kRefitMinimum = 64;
+
+// With at least this many added volumes for an empty layer tree, the tree is
+// made from them at once instead of by one insertion each.
+constexpr std::size_t kFillMinimum = 64;
 
 // Normalized rotation, or nothing when it is zero or not finite.
 std::optional<glm::quat> CheckedRotation(glm::quat q) {
@@ -66,15 +72,19 @@ bool BoundsTouch(const Volume& a, const Volume& b) {
            !glm::any(glm::lessThan(b.boundsMax + pad, a.boundsMin));
 }
 
-std::uint32_t SlotOf(const btDbvtNode* leaf) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(leaf->data) - 1);
-}
+// The broadphase trees' leaves are the volume slots themselves: a leaf's box
+// is the volume's tight bounds grown by the touch tolerance, worked out when
+// the tree asks, and its parent link is kept in the volume.
+struct VolumeLeaves {
+    detail::ChunkedArray<Volume>* volumes = nullptr;
 
-// A leaf's box: the volume's tight bounds grown by the touch tolerance.
-btDbvtVolume LeafBox(const Volume& v) {
-    const btVector3 pad(kLeafPad, kLeafPad, kLeafPad);
-    return btDbvtVolume::FromMM(ToBt(v.boundsMin) - pad, ToBt(v.boundsMax) + pad);
-}
+    detail::Box Bounds(std::uint32_t slot) const {
+        const Volume& v = (*volumes)[slot];
+        return {v.boundsMin - glm::vec3(kLeafPad), v.boundsMax + glm::vec3(kLeafPad)};
+    }
+    std::uint32_t& Parent(std::uint32_t slot) const { return (*volumes)[slot].treeParent; }
+};
+using Tree = detail::BoundsTree<VolumeLeaves>;
 
 // Bullet's own aligned allocator pads every block by its alignment and a
 // pointer, so that a 56-byte tree node (two a volume) takes an 88-byte block.
@@ -123,9 +133,9 @@ const bool g_bulletAllocatorSet = (InstallBulletAllocator(), true);
 
 } // namespace
 
-// Bullet serves as broadphase and narrowphase only. The broadphase is one
-// bounding-volume tree per layer, holding its volumes' exact boxes (grown by
-// the touch tolerance only), so that a query visits only the layers that
+// Bullet serves as narrowphase only. The broadphase is our own bounding-volume
+// tree per layer (BoundsTree.h), whose leaves are the volume slots with their
+// exact boxes (grown by the touch tolerance only), so that a query visits only the layers that
 // collide with the volume's own: a vertex among thousands that never touch
 // each other sees only the few hands, and a large volume over the whole
 // model (its grab volume) does not walk every vertex and line. Pairs are not
@@ -136,53 +146,47 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDispatcherInfo dispatchInfo;
-    std::array<btDbvt, kLayerCount> trees;
-    std::uint32_t grownTrees = 0; // layers whose tree took leaves since its last rebalancing pass
+    std::array<Tree, kLayerCount> trees;
     // Placed volumes moved since the last query, and how many on each layer.
     std::vector<std::uint32_t> movedLeaves; // may hold removed or repeated slots
     std::array<std::size_t, kLayerCount> movedPerTree{};
-    std::vector<btDbvtNode*> refitOrder;
-    btAlignedObjectArray<const btDbvtNode*> queryStack;
     detail::StandIns standIns;
 
     detail::ChunkedArray<Volume> volumes;
     std::vector<std::uint32_t> freeSlots;
+    // The extras of the volumes that have some, at Volume::extras - 1.
+    std::vector<std::unique_ptr<detail::VolumeExtras>> extras;
+    std::vector<std::uint32_t> freeExtras;
     std::vector<std::uint32_t> dirty;        // may hold removed or repeated slots; Step filters them
     std::vector<TriggerEvent> pendingLeaves; // from Remove, delivered at the next Step
     std::array<std::uint32_t, kLayerCount> collides;
     std::array<std::size_t, kLayerCount> layerVolumes{};
     std::uint32_t layersToRecheck = 0;
     std::vector<std::uint32_t> unplaced; // added, not yet in the broadphase tree; may hold removed slots
-    std::uint32_t stepStamp = 0;
     std::size_t count = 0;
 
     std::vector<std::uint32_t> changed;
     std::vector<std::uint64_t> before, after, diff;
 
-    Impl() { collides.fill(~0u); }
+    Impl() {
+        collides.fill(~0u);
+        for (Tree& tree : trees) tree = Tree(VolumeLeaves{&volumes});
+    }
 
     // Brings the broadphase up to date before a query: moved leaves take
-    // their new boxes, added volumes enter, and the trees that changed get a
-    // bounded rebalancing pass.
+    // their new boxes and added volumes enter.
     void PlaceInTree() {
         RefitMoved();
         InsertUnplaced();
-        // Bullet's own bounded rebalancing, a little per batch, as its
-        // broadphase's pair pass would do.
-        for (int layer = 0; layer < kLayerCount; ++layer)
-            if (((grownTrees >> layer) & 1u) && trees[std::size_t(layer)].m_leaves > 1)
-                trees[std::size_t(layer)].optimizeIncremental(1);
-        grownTrees = 0;
     }
 
     // Puts the volumes added since the last call into the broadphase trees.
-    // Bullet inserts a leaf by walking down towards the nearer child, so
-    // leaves inserted in spatial order (a model's vertices, a line of
-    // objects) pile up into a chain as deep as the tree is big, and every
-    // insert and query walks all of it. The batch is sorted along a Morton
-    // curve and inserted middle first, then the middles of each half, and so
-    // on: the first leaves spread over the whole batch and the tree stays
-    // about 2 log2(n) deep without ever being rebuilt.
+    // The trees keep balanced in any order, but leaves inserted in spatial
+    // order (a model's vertices, a line of objects) would have the top of a
+    // tree shaped by the first few, all in one corner. The batch is sorted
+    // along a Morton curve and inserted middle first, then the middles of
+    // each half, and so on: the first leaves spread over the whole batch, so
+    // that the top nodes divide its space evenly.
     void InsertUnplaced() {
         if (unplaced.empty()) return;
         struct Keyed {
@@ -209,6 +213,26 @@ struct PhysicsWorld::Impl {
         }
         std::sort(batch.begin(), batch.end(),
                   [](const Keyed& a, const Keyed& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+        // An empty tree that takes many (a puzzle's vertices as it is set up)
+        // is made from them at once.
+        std::array<std::size_t, kLayerCount> perLayer{};
+        for (const Keyed& k : batch) ++perLayer[volumes[k.index].layer];
+        std::uint32_t filled = 0;
+        std::vector<std::uint32_t> run;
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            Tree& tree = trees[std::size_t(layer)];
+            if (perLayer[std::size_t(layer)] < kFillMinimum || tree.LeafCount() != 0) continue;
+            run.clear();
+            for (const Keyed& k : batch) {
+                Volume& v = volumes[k.index];
+                if (v.layer != layer) continue;
+                v.inTree = true;
+                run.push_back(k.index);
+            }
+            tree.Fill(run.data(), run.size());
+            filled |= 1u << layer;
+        }
+        if (filled) std::erase_if(batch, [&](const Keyed& k) { return (filled >> volumes[k.index].layer) & 1u; });
         struct Range {
             std::size_t begin, end;
         };
@@ -229,44 +253,24 @@ struct PhysicsWorld::Impl {
     // (the model carried, or placed before the player's eyes, with all its
     // vertices and lines) the leaves take their new boxes in place and the
     // tree is refitted bottom-up in one O(n) pass. A group moved together
-    // keeps its shape, so the tree stays as good as it was; the rebalancing
-    // pass of the next step mends what an uneven move spoiled.
+    // keeps its shape, so the tree stays as good as it was.
     void RefitMoved() {
         if (movedLeaves.empty()) return;
         std::uint32_t refit = 0;
         for (int layer = 0; layer < kLayerCount; ++layer) {
             const std::size_t moved = movedPerTree[std::size_t(layer)];
-            if (moved >= kRefitMinimum && moved * 8 >= std::size_t(trees[std::size_t(layer)].m_leaves))
-                refit |= 1u << layer;
+            if (moved >= kRefitMinimum && moved * 8 >= trees[std::size_t(layer)].LeafCount()) refit |= 1u << layer;
         }
         for (std::uint32_t index : movedLeaves) {
             Volume& v = volumes[index];
             if (!v.alive || !v.moved) continue; // removed, or listed twice
             v.moved = false;
-            btDbvtVolume box = LeafBox(v);
-            if ((refit >> v.layer) & 1u)
-                v.leaf->volume = box;
-            else
-                trees[std::size_t(v.layer)].update(v.leaf, box);
+            if (!((refit >> v.layer) & 1u)) trees[v.layer].Update(index);
         }
         movedLeaves.clear();
         movedPerTree.fill(0);
         for (int layer = 0; layer < kLayerCount; ++layer)
-            if ((refit >> layer) & 1u) Refit(trees[std::size_t(layer)]);
-        grownTrees |= refit;
-    }
-
-    // Every inner node's box made the union of its children's, children first.
-    void Refit(btDbvt& tree) {
-        if (!tree.m_root || tree.m_root->isleaf()) return;
-        refitOrder.assign(1, tree.m_root);
-        for (std::size_t i = 0; i < refitOrder.size(); ++i)
-            for (btDbvtNode* child : refitOrder[i]->childs)
-                if (child->isinternal()) refitOrder.push_back(child);
-        for (std::size_t i = refitOrder.size(); i-- > 0;) {
-            btDbvtNode* node = refitOrder[i];
-            Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
-        }
+            if ((refit >> layer) & 1u) trees[std::size_t(layer)].Refit();
     }
 
     // The low 21 bits of `v`, two zero bits between each (one axis of a Morton code).
@@ -282,19 +286,60 @@ struct PhysicsWorld::Impl {
 
     void Insert(std::uint32_t index) {
         Volume& v = volumes[index];
-        void* slot = reinterpret_cast<void*>(std::uintptr_t(index) + 1);
-        v.leaf = trees[std::size_t(v.layer)].insert(LeafBox(v), slot);
-        grownTrees |= 1u << v.layer;
+        trees[v.layer].Insert(index);
+        v.inTree = true;
     }
 
-    void TakeOut(Volume& v) {
-        if (!v.leaf) return;
+    void TakeOut(std::uint32_t index) {
+        Volume& v = volumes[index];
+        if (!v.inTree) return;
         if (v.moved) {
             v.moved = false;
-            --movedPerTree[std::size_t(v.layer)];
+            --movedPerTree[v.layer];
         }
-        trees[std::size_t(v.layer)].remove(v.leaf);
-        v.leaf = nullptr;
+        trees[v.layer].Remove(index);
+        v.inTree = false;
+    }
+
+    detail::VolumeExtras* ExtrasOf(const Volume& v) const { return v.extras ? extras[v.extras - 1].get() : nullptr; }
+
+    void GiveExtras(Volume& v, std::unique_ptr<detail::VolumeExtras> x) {
+        if (!freeExtras.empty()) {
+            v.extras = freeExtras.back() + 1;
+            freeExtras.pop_back();
+            extras[v.extras - 1] = std::move(x);
+        } else {
+            extras.push_back(std::move(x));
+            v.extras = static_cast<std::uint32_t>(extras.size());
+        }
+    }
+
+    void DropExtras(Volume& v) {
+        if (!v.extras) return;
+        extras[v.extras - 1].reset();
+        freeExtras.push_back(v.extras - 1);
+        v.extras = 0;
+    }
+
+    std::span<const std::uint32_t> PartnersOf(const Volume& v) const {
+        const detail::VolumeExtras* x = ExtrasOf(v);
+        return x ? std::span<const std::uint32_t>(x->partners) : std::span<const std::uint32_t>();
+    }
+
+    void Link(Volume& v, std::uint32_t partner) {
+        if (!v.extras) GiveExtras(v, std::make_unique<detail::VolumeExtras>());
+        ExtrasOf(v)->partners.push_back(partner);
+    }
+
+    // Drops `partner` from v's partners, and v's extras once they hold nothing.
+    void Unlink(Volume& v, std::uint32_t partner) {
+        detail::VolumeExtras* x = ExtrasOf(v);
+        if (!x) return;
+        auto it = std::find(x->partners.begin(), x->partners.end(), partner);
+        if (it == x->partners.end()) return;
+        *it = x->partners.back();
+        x->partners.pop_back();
+        if (x->Empty()) DropExtras(v);
     }
 
     Volume* Find(VolumeId id) {
@@ -321,7 +366,7 @@ struct PhysicsWorld::Impl {
     // moved volume a candidate of all its neighbours.
     void UpdateLeaf(std::uint32_t index) {
         Volume& v = volumes[index];
-        if (v.unplaced || !v.leaf || v.moved) return; // an unplaced one enters the tree where it stands
+        if (v.unplaced || !v.inTree || v.moved) return; // an unplaced one enters the tree where it stands
         v.moved = true;
         movedLeaves.push_back(index);
         ++movedPerTree[std::size_t(v.layer)];
@@ -330,56 +375,37 @@ struct PhysicsWorld::Impl {
     void TestPair(std::uint32_t a, std::uint32_t b) {
         const Volume& va = volumes[a];
         const Volume& vb = volumes[b];
-        if (PairAllowed(va, vb) && BoundsTouch(va, vb) && detail::Touching(va, vb, standIns, dispatcher, dispatchInfo))
+        if (PairAllowed(va, vb) && BoundsTouch(va, vb) &&
+            detail::Touching(va, ExtrasOf(va), vb, ExtrasOf(vb), standIns, dispatcher, dispatchInfo))
             after.push_back(PairKey(a, b));
     }
 
     // Every pair of a changed volume, each tested once: a pair of two changed
     // volumes belongs to the query of the lower slot.
     void QueryChanged() {
-        struct Query final : btDbvt::ICollide {
-            Impl* impl;
-            std::uint32_t index;
-            void Process(const btDbvtNode* leaf) override {
-                const std::uint32_t other = SlotOf(leaf);
-                const bool otherChanged = impl->volumes[other].stepStamp == impl->stepStamp;
-                if (other != index && !(otherChanged && other < index)) impl->TestPair(index, other);
-            }
-        };
-        Query query;
-        query.impl = this;
         for (std::uint32_t index : changed) {
-            query.index = index;
             const Volume& v = volumes[index];
-            const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(v.boundsMin), ToBt(v.boundsMax));
-            for (std::uint32_t layers = collides[std::size_t(v.layer)]; layers; layers &= layers - 1) {
-                const btDbvt& tree = trees[std::size_t(std::countr_zero(layers))];
-                if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, box, queryStack, query);
-            }
+            const detail::Box box{v.boundsMin, v.boundsMax};
+            auto visit = [this, index](std::uint32_t other) {
+                if (other != index && !(volumes[other].changed && other < index)) TestPair(index, other);
+            };
+            for (std::uint32_t layers = collides[v.layer]; layers; layers &= layers - 1)
+                trees[std::size_t(std::countr_zero(layers))].Query(box, visit);
         }
     }
 
     void CollideTree() {
-        struct Collide final : btDbvt::ICollide {
-            Impl* impl;
-            void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-                const std::uint32_t ia = SlotOf(a);
-                const std::uint32_t ib = SlotOf(b);
-                const std::uint32_t stamp = impl->stepStamp;
-                if (impl->volumes[ia].stepStamp == stamp || impl->volumes[ib].stepStamp == stamp)
-                    impl->TestPair(ia, ib);
-            }
+        auto visit = [this](std::uint32_t a, std::uint32_t b) {
+            if (volumes[a].changed || volumes[b].changed) TestPair(a, b);
         };
-        Collide collide;
-        collide.impl = this;
         // Each pair of layers that collide, once (a layer with itself too).
         for (int a = 0; a < kLayerCount; ++a) {
-            btDbvt& treeA = trees[std::size_t(a)];
-            if (!treeA.m_root) continue;
-            for (int b = a; b < kLayerCount; ++b) {
-                const btDbvt& treeB = trees[std::size_t(b)];
-                if (treeB.m_root && ((collides[std::size_t(a)] >> b) & 1u))
-                    treeA.collideTT(treeA.m_root, treeB.m_root, collide);
+            const Tree& treeA = trees[std::size_t(a)];
+            if (treeA.LeafCount() == 0) continue;
+            if ((collides[std::size_t(a)] >> a) & 1u) treeA.Pairs(visit);
+            for (int b = a + 1; b < kLayerCount; ++b) {
+                const Tree& treeB = trees[std::size_t(b)];
+                if (treeB.LeafCount() != 0 && ((collides[std::size_t(a)] >> b) & 1u)) treeA.Pairs(treeB, visit);
             }
         }
     }
@@ -389,21 +415,14 @@ struct PhysicsWorld::Impl {
         Volume& va = volumes[a];
         Volume& vb = volumes[b];
         if (kind == TriggerEvent::Kind::Enter) {
-            va.partners.push_back(b);
-            vb.partners.push_back(a);
+            Link(va, b);
+            Link(vb, a);
         } else {
             Unlink(va, b);
             Unlink(vb, a);
         }
         out.push_back({kind, IdOf(a), IdOf(b), va.user, vb.user});
         out.push_back({kind, IdOf(b), IdOf(a), vb.user, va.user});
-    }
-
-    static void Unlink(Volume& v, std::uint32_t partner) {
-        auto it = std::find(v.partners.begin(), v.partners.end(), partner);
-        if (it == v.partners.end()) return;
-        *it = v.partners.back();
-        v.partners.pop_back();
     }
 
     void RaycastInto(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::uint32_t layerMask, bool all,
@@ -425,7 +444,8 @@ VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
         return {};
     }
     Volume fresh;
-    if (!detail::BuildShape(desc.shape, fresh)) return {};
+    std::unique_ptr<detail::VolumeExtras> shapeExtras;
+    if (!detail::BuildShape(desc.shape, fresh, shapeExtras)) return {};
 
     std::uint32_t index;
     if (!w.freeSlots.empty()) {
@@ -437,7 +457,8 @@ VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
     }
     Volume& v = w.volumes[index];
     fresh.generation = v.generation;
-    v = std::move(fresh);
+    v = fresh;
+    if (shapeExtras) w.GiveExtras(v, std::move(shapeExtras));
     v.position = desc.position;
     v.rotation = *rotation;
     v.scale = desc.scale;
@@ -445,7 +466,7 @@ VolumeId PhysicsWorld::Add(const VolumeDesc& desc) {
     v.isTrigger = desc.isTrigger;
     v.user = desc.user;
     v.alive = true;
-    detail::PlaceVolume(v, true);
+    detail::PlaceVolume(v, w.ExtrasOf(v), true);
     v.unplaced = true;
     w.unplaced.push_back(index);
     ++w.layerVolumes[v.layer];
@@ -458,17 +479,18 @@ void PhysicsWorld::Remove(VolumeId id) {
     Impl& w = *m_impl;
     Volume* v = w.Find(id);
     if (!v) return;
-    for (std::uint32_t p : v->partners) {
+    for (std::uint32_t p : w.PartnersOf(*v)) {
         Volume& partner = w.volumes[p];
-        Impl::Unlink(partner, id.index);
+        w.Unlink(partner, id.index);
         w.pendingLeaves.push_back({TriggerEvent::Kind::Leave, w.IdOf(p), id, partner.user, v->user});
     }
-    w.TakeOut(*v);
+    w.TakeOut(id.index);
+    w.DropExtras(*v);
     --w.layerVolumes[v->layer];
     --w.count;
     Volume freed;
     freed.generation = v->generation + 1 == 0 ? 1 : v->generation + 1;
-    *v = std::move(freed);
+    *v = freed;
     w.freeSlots.push_back(id.index);
 }
 
@@ -490,7 +512,7 @@ void PhysicsWorld::SetTransform(VolumeId id, glm::vec3 position, glm::quat rotat
     v->position = position;
     v->rotation = *checked;
     v->scale = scale;
-    detail::PlaceVolume(*v, rescale);
+    detail::PlaceVolume(*v, w.ExtrasOf(*v), rescale);
     w.UpdateLeaf(id.index); // raycasts see the new place at once; overlaps wait for Step
     w.MarkDirty(id.index);
 }
@@ -501,8 +523,8 @@ void PhysicsWorld::SetLayer(VolumeId id, int layer) {
     if (!v || !ValidLayer(layer, "PhysicsWorld::SetLayer") || v->layer == layer) return;
     --w.layerVolumes[v->layer];
     ++w.layerVolumes[layer];
-    const bool placed = v->leaf != nullptr;
-    w.TakeOut(*v);
+    const bool placed = v->inTree;
+    w.TakeOut(id.index);
     v->layer = layer;
     if (placed) w.Insert(id.index);
     w.MarkDirty(id.index);
@@ -550,7 +572,6 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
         w.layersToRecheck = 0;
     }
 
-    ++w.stepStamp;
     w.changed.clear();
     w.before.clear();
     w.after.clear();
@@ -559,15 +580,16 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
         Volume& v = w.volumes[index];
         if (!v.alive || !v.dirty) continue; // removed since it was marked, or listed twice
         v.dirty = false;
-        v.stepStamp = w.stepStamp;
+        v.changed = true;
         w.changed.push_back(index);
-        for (std::uint32_t p : v.partners) w.before.push_back(PairKey(index, p));
+        for (std::uint32_t p : w.PartnersOf(v)) w.before.push_back(PairKey(index, p));
     }
     w.dirty.clear();
     if (w.changed.size() >= kBulkMinimum && w.changed.size() * 4 >= w.count)
         w.CollideTree();
     else
         w.QueryChanged();
+    for (std::uint32_t index : w.changed) w.volumes[index].changed = false;
     for (auto* keys : {&w.before, &w.after}) {
         std::sort(keys->begin(), keys->end());
         keys->erase(std::unique(keys->begin(), keys->end()), keys->end());
@@ -601,23 +623,10 @@ void PhysicsWorld::Impl::RaycastInto(glm::vec3 origin, glm::vec3 direction, floa
     const float rayLength = std::min(maxDistance, kMaxRayDistance);
     PlaceInTree();
 
-    struct Candidates final : btDbvt::ICollide {
-        std::vector<std::uint32_t> found;
-        void Process(const btDbvtNode* leaf) override { found.push_back(SlotOf(leaf)); }
-    };
-    Candidates candidates;
-    btVector3 inverse;
-    unsigned signs[3];
-    for (int i = 0; i < 3; ++i) {
-        inverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
-        signs[i] = inverse[i] < 0.0f;
-    }
-    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * rayLength), none(0, 0, 0);
-    for (std::uint32_t layers = layerMask; layers; layers &= layers - 1) {
-        const btDbvt& tree = trees[std::size_t(std::countr_zero(layers))];
-        if (tree.m_root)
-            tree.rayTestInternal(tree.m_root, from, to, inverse, signs, rayLength, none, none, queryStack, candidates);
-    }
+    std::vector<std::uint32_t> candidates;
+    const detail::RaySegment ray(origin, dir, rayLength);
+    for (std::uint32_t layers = layerMask; layers; layers &= layers - 1)
+        trees[std::size_t(std::countr_zero(layers))].Ray(ray, [&](std::uint32_t slot) { candidates.push_back(slot); });
 
     struct Hit {
         float distance;
@@ -625,8 +634,9 @@ void PhysicsWorld::Impl::RaycastInto(glm::vec3 origin, glm::vec3 direction, floa
         glm::vec3 normal;
     };
     std::vector<Hit> hits;
-    for (std::uint32_t index : candidates.found) {
-        const auto entry = detail::RayVolume(volumes[index], origin, dir, rayLength, standIns.a);
+    for (std::uint32_t index : candidates) {
+        const auto entry =
+            detail::RayVolume(volumes[index], ExtrasOf(volumes[index]), origin, dir, rayLength, standIns.a);
         if (!entry) continue;
         const Hit hit{entry->first, index, entry->second};
         if (all) {
