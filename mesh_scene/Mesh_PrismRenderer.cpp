@@ -45,7 +45,8 @@ void Mesh_PrismRenderer::ShrinkLine(float state) {
 void Mesh_PrismRenderer::JoinShrinkGroup(const std::shared_ptr<const eng::ShrinkGroup>& group) {
     RemoveCollider();
     _isShrinking = true;
-    shrink = group;
+    // Every line of the model joins the same group: they share one style.
+    style = eng::ShrinkingStyle(style, group);
 }
 
 eng::Routine Mesh_PrismRenderer::DeleteLineLerp() {

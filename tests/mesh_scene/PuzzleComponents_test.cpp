@@ -169,6 +169,8 @@ TEST(ShrinkLines, LinesGoOverTheShrinkTimeAndAResetStopsARunningShrink) {
     PuzzleFixture f(eng::MakeCube());
     auto& shrink = f.model->Add<Mesh_ShrinkLines>();
     shrink._meshState = &f.state;
+    auto look = std::make_shared<eng::PrismLineStyle>();
+    f.state.LineTemplate->Get<Mesh_PrismRenderer>()->style = look;
     // Complete the cube.
     for (int i = 0; i < 8; ++i)
         for (int n : std::vector<int>(f.V(i).VertexConnections)) f.Connect(i, n);
@@ -181,9 +183,14 @@ TEST(ShrinkLines, LinesGoOverTheShrinkTimeAndAResetStopsARunningShrink) {
     const glm::mat4 pivot = lines.front()->LocalToWorld();
     f.t.Seconds(1.5);
     EXPECT_NEAR(shrink.Factor(), 0.75f, 0.02f);
+    const auto& shrinking = lines.front()->Get<Mesh_PrismRenderer>()->style;
+    ASSERT_TRUE(shrinking && shrinking->shrink);
+    EXPECT_FLOAT_EQ(shrinking->shrink->factor, shrink.Factor());
+    EXPECT_FALSE(look->shrink) << "the lines' own style is left as it was";
     for (const auto& l : lines) {
         ASSERT_TRUE(l);
         EXPECT_FALSE(l->Get<Mesh_PrismRenderer>()->_prismCollider);
+        EXPECT_EQ(l->Get<Mesh_PrismRenderer>()->style, shrinking) << "one style for the whole shrink";
     }
     EXPECT_EQ(lines.front()->LocalToWorld(), pivot);
     f.t.Seconds(1.6);

@@ -23,8 +23,8 @@ void AddPrismLines(MeshBatchBuilder& batches, const std::vector<const PrismLineR
         color = SrgbToLinear(glm::clamp(lastMaterial->Color(), glm::vec4(0), glm::vec4(1)));
         flags = lastMaterial->HasFloat("_Cull") && lastMaterial->GetFloat("_Cull") == 0 ? kTwoSided : 0;
     };
-    const auto shrinkOf = [](const PrismLineRenderer& l, const glm::mat4& m) {
-        return l.shrink ? glm::vec4(glm::vec3(m[3]), std::max(l.shrink->factor, 0.0f)) : glm::vec4(0, 0, 0, 1);
+    const auto shrinkOf = [](const PrismLineStyle& style, const glm::mat4& m) {
+        return style.shrink ? glm::vec4(glm::vec3(m[3]), std::max(style.shrink->factor, 0.0f)) : glm::vec4(0, 0, 0, 1);
     };
     // All prisms, then all caps: runs of one mesh fill one batch.
     const glm::mat4 flip = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1));
@@ -34,7 +34,7 @@ void AddPrismLines(MeshBatchBuilder& batches, const std::vector<const PrismLineR
         use(*style);
         const glm::mat4& m = l->Owner().LocalToWorld();
         batches.Add(style->prism, flags, m * flip, color, *shader, lastMaterial, eye, MeshFacing::AboutZ,
-                    shrinkOf(*l, m));
+                    shrinkOf(*style, m));
     }
     for (const PrismLineRenderer* l : lines) {
         const PrismLineStyle* style = l->style.get();
@@ -42,7 +42,7 @@ void AddPrismLines(MeshBatchBuilder& batches, const std::vector<const PrismLineR
         use(*style);
         const glm::mat4& m = l->Owner().LocalToWorld();
         const float size = glm::length(glm::vec3(m[0])) * style->capScale;
-        const glm::vec4 shrink = shrinkOf(*l, m);
+        const glm::vec4 shrink = shrinkOf(*style, m);
         for (const glm::vec3 at : {glm::vec3(m[3]), glm::vec3(m * glm::vec4(0, 0, -1, 1))}) {
             glm::mat4 cap(size);
             cap[3] = glm::vec4(at, 1);

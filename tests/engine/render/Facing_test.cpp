@@ -176,7 +176,7 @@ TEST_P(FacingTest, AOneObjectLineDrawsWhatThePivotAndCapsDrewAndShrinksToItsStar
         if (shrink < 1) {
             auto group = std::make_shared<eng::ShrinkGroup>();
             group->factor = shrink;
-            r.shrink = group;
+            r.style = eng::ShrinkingStyle(style, group);
         }
         const Picture p = Render();
         tw.world.UnloadScene(scene->Name());
