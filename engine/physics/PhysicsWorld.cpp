@@ -219,17 +219,20 @@ struct PhysicsWorld::Impl {
         for (const Keyed& k : batch) ++perLayer[volumes[k.index].layer];
         std::uint32_t filled = 0;
         std::vector<std::uint32_t> run;
+        std::vector<std::uint64_t> runKeys;
         for (int layer = 0; layer < kLayerCount; ++layer) {
             Tree& tree = trees[std::size_t(layer)];
             if (perLayer[std::size_t(layer)] < kFillMinimum || tree.LeafCount() != 0) continue;
             run.clear();
+            runKeys.clear();
             for (const Keyed& k : batch) {
                 Volume& v = volumes[k.index];
                 if (v.layer != layer) continue;
                 v.inTree = true;
                 run.push_back(k.index);
+                runKeys.push_back(k.key);
             }
-            tree.Fill(run.data(), run.size());
+            tree.Fill(run.data(), runKeys.data(), run.size());
             filled |= 1u << layer;
         }
         if (filled) std::erase_if(batch, [&](const Keyed& k) { return (filled >> volumes[k.index].layer) & 1u; });

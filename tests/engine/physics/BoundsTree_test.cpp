@@ -74,7 +74,10 @@ public:
             m_in[leaf] = t;
             batch.push_back(leaf);
         }
-        m_trees[t].Fill(batch.data(), batch.size());
+        // Keys in slot order, some equal: the tree's splits follow them.
+        std::vector<std::uint64_t> keys;
+        for (std::size_t i = 0; i < batch.size(); ++i) keys.push_back(i / 3);
+        m_trees[t].Fill(batch.data(), keys.data(), batch.size());
     }
 
     void Mutate(float spread) {
@@ -239,7 +242,8 @@ TEST(BoundsTree, DepthStaysLogarithmicForLeavesInSpatialOrder) {
     for (std::uint32_t i = 0; i < kCount; ++i) order[i] = i;
     Store copy = store;
     Tree filled{StoreLeaves{&copy}};
-    filled.Fill(order.data(), kCount);
+    std::vector<std::uint64_t> keys(order.begin(), order.end());
+    filled.Fill(order.data(), keys.data(), kCount);
     EXPECT_TRUE(filled.Valid());
     EXPECT_LE(filled.Depth(), DepthBound(kCount));
     for (std::uint32_t i = 0; i < kCount; i += 2) grid.Remove(i);
