@@ -164,7 +164,7 @@ public:
     // keys' highest differing bit turns, which follows the curve's own grid,
     // then two passes of the rotations that shrink the tree's surface (and
     // keep it balanced) over every node, children first. The tree comes out
-    // better for queries than inserting them one by one, in a tenth of the time.
+    // better for queries than inserting them one by one, in a fraction of the time.
     void Fill(const std::uint32_t* leaves, const std::uint64_t* keys, std::size_t count) {
         if (count == 0) return;
         m_leafCount = count;

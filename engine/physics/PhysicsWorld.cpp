@@ -41,6 +41,20 @@ constexpr std::size_t kRefitMinimum = 64;
 // made from them at once instead of by one insertion each.
 constexpr std::size_t kFillMinimum = 64;
 
+// Work lists keep their room from step to step, up to this many entries.
+constexpr std::size_t kKeptRoom = 4096;
+
+// Empties a work list. One that has far more room than it last needed (the
+// volumes of a puzzle's set-up, added long ago) gives it back, so that a
+// still world holds none of it.
+template <class T>
+void ClearWork(std::vector<T>& list) {
+    if (list.capacity() > kKeptRoom && list.size() * 8 < list.capacity())
+        std::vector<T>().swap(list);
+    else
+        list.clear();
+}
+
 // Normalized rotation, or nothing when it is zero or not finite.
 std::optional<glm::quat> CheckedRotation(glm::quat q) {
     if (!IsFinite(q)) return std::nullopt;
@@ -188,7 +202,7 @@ struct PhysicsWorld::Impl {
     // each half, and so on: the first leaves spread over the whole batch, so
     // that the top nodes divide its space evenly.
     void InsertUnplaced() {
-        if (unplaced.empty()) return;
+        if (unplaced.empty()) return ClearWork(unplaced);
         struct Keyed {
             std::uint64_t key;
             std::uint32_t index;
@@ -204,7 +218,7 @@ struct PhysicsWorld::Impl {
             hi = glm::max(hi, v.boundsMin + v.boundsMax);
             batch.push_back({0, index});
         }
-        unplaced.clear();
+        ClearWork(unplaced);
         const glm::vec3 scale = float((1u << 21) - 1) / glm::max(hi - lo, glm::vec3(1e-30f));
         for (Keyed& k : batch) {
             const Volume& v = volumes[k.index];
@@ -258,7 +272,7 @@ struct PhysicsWorld::Impl {
     // tree is refitted bottom-up in one O(n) pass. A group moved together
     // keeps its shape, so the tree stays as good as it was.
     void RefitMoved() {
-        if (movedLeaves.empty()) return;
+        if (movedLeaves.empty()) return ClearWork(movedLeaves);
         std::uint32_t refit = 0;
         for (int layer = 0; layer < kLayerCount; ++layer) {
             const std::size_t moved = movedPerTree[std::size_t(layer)];
@@ -270,7 +284,7 @@ struct PhysicsWorld::Impl {
             v.moved = false;
             if (!((refit >> v.layer) & 1u)) trees[v.layer].Update(index);
         }
-        movedLeaves.clear();
+        ClearWork(movedLeaves);
         movedPerTree.fill(0);
         for (int layer = 0; layer < kLayerCount; ++layer)
             if ((refit >> layer) & 1u) trees[std::size_t(layer)].Refit();
@@ -575,9 +589,9 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
         w.layersToRecheck = 0;
     }
 
-    w.changed.clear();
-    w.before.clear();
-    w.after.clear();
+    ClearWork(w.changed);
+    ClearWork(w.before);
+    ClearWork(w.after);
     std::sort(w.dirty.begin(), w.dirty.end());
     for (std::uint32_t index : w.dirty) {
         Volume& v = w.volumes[index];
@@ -587,7 +601,7 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
         w.changed.push_back(index);
         for (std::uint32_t p : w.PartnersOf(v)) w.before.push_back(PairKey(index, p));
     }
-    w.dirty.clear();
+    ClearWork(w.dirty);
     if (w.changed.size() >= kBulkMinimum && w.changed.size() * 4 >= w.count)
         w.CollideTree();
     else
@@ -601,12 +615,12 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
     const std::size_t firstLeave = out.size();
     for (const TriggerEvent& e : w.pendingLeaves)
         if (w.Find(e.self)) out.push_back(e);
-    w.pendingLeaves.clear();
-    w.diff.clear();
+    ClearWork(w.pendingLeaves);
+    ClearWork(w.diff);
     std::set_difference(w.before.begin(), w.before.end(), w.after.begin(), w.after.end(), std::back_inserter(w.diff));
     for (std::uint64_t key : w.diff) w.Emit(TriggerEvent::Kind::Leave, key, out);
     const std::size_t firstEnter = out.size();
-    w.diff.clear();
+    ClearWork(w.diff);
     std::set_difference(w.after.begin(), w.after.end(), w.before.begin(), w.before.end(), std::back_inserter(w.diff));
     for (std::uint64_t key : w.diff) w.Emit(TriggerEvent::Kind::Enter, key, out);
 
