@@ -38,6 +38,11 @@ inline bool Overlap(const Box& a, const Box& b) {
 
 inline Box Union(const Box& a, const Box& b) { return {glm::min(a.min, b.min), glm::max(a.max, b.max)}; }
 
+inline bool Contains(const Box& outer, const Box& inner) {
+    return (outer.min.x <= inner.min.x) & (outer.min.y <= inner.min.y) & (outer.min.z <= inner.min.z) &
+           (inner.max.x <= outer.max.x) & (inner.max.y <= outer.max.y) & (inner.max.z <= outer.max.z);
+}
+
 // Half the box's surface: what a node costs the queries that pass through its parent.
 inline float HalfArea(const Box& b) {
     const glm::vec3 d = b.max - b.min;
@@ -197,8 +202,22 @@ public:
         }
     }
 
-    // After one leaf's box changed.
+    // After one leaf's box changed. A leaf still inside its parent's box
+    // (a hand moved a little), or in a tree of two that has one shape only,
+    // stays where it is, and the boxes above it shrink to fit; one that left
+    // it is inserted anew where it is now.
     void Update(std::uint32_t leaf) {
+        const std::uint32_t parent = m_leaves.Parent(leaf);
+        if (parent != kNone && (m_leafCount <= 2 || Contains(NodeAt(parent).box, m_leaves.Bounds(leaf)))) {
+            for (std::uint32_t at = parent; at != kNone;) {
+                Node& n = NodeAt(at);
+                const Box box = Union(BoxOf(n.child[0]), BoxOf(n.child[1]));
+                if (box.min == n.box.min && box.max == n.box.max) return;
+                n.box = box;
+                at = n.parent;
+            }
+            return;
+        }
         Remove(leaf);
         Insert(leaf);
     }

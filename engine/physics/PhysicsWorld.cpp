@@ -164,6 +164,7 @@ struct PhysicsWorld::Impl {
     // Placed volumes moved since the last query, and how many on each layer.
     std::vector<std::uint32_t> movedLeaves; // may hold removed or repeated slots
     std::array<std::size_t, kLayerCount> movedPerTree{};
+    std::uint32_t movedLayers = 0; // the layers with a count in movedPerTree
     detail::StandIns standIns;
 
     detail::ChunkedArray<Volume> volumes;
@@ -274,10 +275,13 @@ struct PhysicsWorld::Impl {
     void RefitMoved() {
         if (movedLeaves.empty()) return ClearWork(movedLeaves);
         std::uint32_t refit = 0;
-        for (int layer = 0; layer < kLayerCount; ++layer) {
+        for (std::uint32_t layers = movedLayers; layers; layers &= layers - 1) {
+            const int layer = std::countr_zero(layers);
             const std::size_t moved = movedPerTree[std::size_t(layer)];
             if (moved >= kRefitMinimum && moved * 8 >= trees[std::size_t(layer)].LeafCount()) refit |= 1u << layer;
+            movedPerTree[std::size_t(layer)] = 0;
         }
+        movedLayers = 0;
         for (std::uint32_t index : movedLeaves) {
             Volume& v = volumes[index];
             if (!v.alive || !v.moved) continue; // removed, or listed twice
@@ -285,9 +289,7 @@ struct PhysicsWorld::Impl {
             if (!((refit >> v.layer) & 1u)) trees[v.layer].Update(index);
         }
         ClearWork(movedLeaves);
-        movedPerTree.fill(0);
-        for (int layer = 0; layer < kLayerCount; ++layer)
-            if ((refit >> layer) & 1u) trees[std::size_t(layer)].Refit();
+        for (; refit; refit &= refit - 1) trees[std::size_t(std::countr_zero(refit))].Refit();
     }
 
     // The low 21 bits of `v`, two zero bits between each (one axis of a Morton code).
@@ -387,6 +389,7 @@ struct PhysicsWorld::Impl {
         v.moved = true;
         movedLeaves.push_back(index);
         ++movedPerTree[std::size_t(v.layer)];
+        movedLayers |= 1u << v.layer;
     }
 
     void TestPair(std::uint32_t a, std::uint32_t b) {
@@ -406,8 +409,10 @@ struct PhysicsWorld::Impl {
             auto visit = [this, index](std::uint32_t other) {
                 if (other != index && !(volumes[other].changed && other < index)) TestPair(index, other);
             };
-            for (std::uint32_t layers = collides[v.layer]; layers; layers &= layers - 1)
-                trees[std::size_t(std::countr_zero(layers))].Query(box, visit);
+            for (std::uint32_t layers = collides[v.layer]; layers; layers &= layers - 1) {
+                const Tree& tree = trees[std::size_t(std::countr_zero(layers))];
+                if (tree.LeafCount() != 0) tree.Query(box, visit);
+            }
         }
     }
 

@@ -66,6 +66,10 @@ public:
         m_trees[m_in[leaf]].Remove(leaf);
         m_in[leaf] = -1;
     }
+    void Move(std::uint32_t leaf, Box box) {
+        m_store.boxes[leaf] = box;
+        m_trees[m_in[leaf]].Update(leaf);
+    }
     // Every other slot into the empty tree t at once, in slot order.
     void Fill(int t, float spread) {
         std::vector<std::uint32_t> batch;
@@ -219,6 +223,13 @@ TEST(BoundsTree, EmptiedTreeAndSingleLeafAnswerQueries) {
     EXPECT_TRUE(world[0].Valid());
     world.Insert(2, 0, unit);
     world.Insert(1, 0, unit);
+    EXPECT_TRUE(world[0].Valid());
+    world.Check(1.0f);
+    // Two leaves, one moving away and inside again: the tree's boxes follow.
+    world.Move(1, {glm::vec3(5), glm::vec3(6)});
+    EXPECT_TRUE(world[0].Valid());
+    world.Check(1.0f);
+    world.Move(1, {glm::vec3(0.2f), glm::vec3(0.4f)});
     EXPECT_TRUE(world[0].Valid());
     world.Check(1.0f);
 }
