@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,12 +29,19 @@ struct Box {
     glm::vec3 min, max;
 };
 
+// All six comparisons made, for one branch on the outcome instead of six:
+// a tree walk's tests are hard to foresee.
 inline bool Overlap(const Box& a, const Box& b) {
-    return a.min.x <= b.max.x && a.max.x >= b.min.x && a.min.y <= b.max.y && a.max.y >= b.min.y && a.min.z <= b.max.z &&
-           a.max.z >= b.min.z;
+    return (a.min.x <= b.max.x) & (a.max.x >= b.min.x) & (a.min.y <= b.max.y) & (a.max.y >= b.min.y) &
+           (a.min.z <= b.max.z) & (a.max.z >= b.min.z);
 }
 
 inline Box Union(const Box& a, const Box& b) { return {glm::min(a.min, b.min), glm::max(a.max, b.max)}; }
+
+inline bool Contains(const Box& outer, const Box& inner) {
+    return (outer.min.x <= inner.min.x) & (outer.min.y <= inner.min.y) & (outer.min.z <= inner.min.z) &
+           (inner.max.x <= outer.max.x) & (inner.max.y <= outer.max.y) & (inner.max.z <= outer.max.z);
+}
 
 // Half the box's surface: what a node costs the queries that pass through its parent.
 inline float HalfArea(const Box& b) {
@@ -156,15 +164,16 @@ public:
         FixUpwards(joint);
     }
 
-    // Puts `count` leaves into an empty tree at once. Given in an order that
-    // keeps neighbours together (along a space-filling curve), they are
-    // split in halves, and two passes of the rotations that shrink the
-    // tree's surface over every node make it as good for queries as
-    // inserting them one by one, in a tenth of the time.
-    void Fill(const std::uint32_t* leaves, std::size_t count) {
+    // Puts `count` leaves into an empty tree at once, sorted by `keys` along
+    // a space-filling curve (Morton codes): runs of them split where their
+    // keys' highest differing bit turns, which follows the curve's own grid,
+    // then two passes of the rotations that shrink the tree's surface (and
+    // keep it balanced) over every node, children first. The tree comes out
+    // better for queries than inserting them one by one, in a fraction of the time.
+    void Fill(const std::uint32_t* leaves, const std::uint64_t* keys, std::size_t count) {
         if (count == 0) return;
         m_leafCount = count;
-        m_root = FillBelow(leaves, count, kNone);
+        m_root = FillBelow(leaves, keys, count, kNone);
         for (int pass = 0; pass < 2; ++pass)
             if (!(m_root & kLeaf)) ImproveBelow(m_root);
     }
@@ -193,8 +202,22 @@ public:
         }
     }
 
-    // After one leaf's box changed.
+    // After one leaf's box changed. A leaf still inside its parent's box
+    // (a hand moved a little), or in a tree of two that has one shape only,
+    // stays where it is, and the boxes above it shrink to fit; one that left
+    // it is inserted anew where it is now.
     void Update(std::uint32_t leaf) {
+        const std::uint32_t parent = m_leaves.Parent(leaf);
+        if (parent != kNone && (m_leafCount <= 2 || Contains(NodeAt(parent).box, m_leaves.Bounds(leaf)))) {
+            for (std::uint32_t at = parent; at != kNone;) {
+                Node& n = NodeAt(at);
+                const Box box = Union(BoxOf(n.child[0]), BoxOf(n.child[1]));
+                if (box.min == n.box.min && box.max == n.box.max) return;
+                n.box = box;
+                at = n.parent;
+            }
+            return;
+        }
         Remove(leaf);
         Insert(leaf);
     }
@@ -395,15 +418,23 @@ private:
         nc.height = 1 + std::max(HeightOf(b), HeightOf(stays));
     }
 
-    std::uint32_t FillBelow(const std::uint32_t* leaves, std::size_t count, std::uint32_t parent) {
+    std::uint32_t FillBelow(const std::uint32_t* leaves, const std::uint64_t* keys, std::size_t count,
+                            std::uint32_t parent) {
         if (count == 1) {
             m_leaves.Parent(leaves[0]) = parent;
             return leaves[0] | kLeaf;
         }
         const std::uint32_t node = NewNode();
-        const std::size_t half = count / 2;
-        const std::uint32_t first = FillBelow(leaves, half, node);
-        const std::uint32_t second = FillBelow(leaves + half, count - half, node);
+        // Where the highest bit in which the run's keys differ turns to 1:
+        // each side is then a cell of the curve's own grid. Equal keys split in half.
+        std::size_t half = count / 2;
+        if (keys[0] != keys[count - 1]) {
+            const std::uint64_t bit = std::uint64_t(1) << (63 - std::countl_zero(keys[0] ^ keys[count - 1]));
+            half = std::size_t(std::partition_point(keys, keys + count, [&](std::uint64_t k) { return !(k & bit); }) -
+                               keys);
+        }
+        const std::uint32_t first = FillBelow(leaves, keys, half, node);
+        const std::uint32_t second = FillBelow(leaves + half, keys + half, count - half, node);
         Node& n = NodeAt(node);
         n.parent = parent;
         n.child[0] = first;
@@ -438,18 +469,16 @@ private:
             if (test(m_leaves.Bounds(m_root & ~kLeaf))) visit(m_root & ~kLeaf);
             return;
         }
-        if (!test(NodeAt(m_root).box)) return;
-        // Nodes on the stack have passed the test.
         SmallStack<std::uint32_t, 128> stack;
         stack.push(m_root);
         while (!stack.empty()) {
             const Node& n = NodeAt(stack.pop());
+            if (!test(n.box)) continue;
             for (const std::uint32_t child : n.child) {
-                if (child & kLeaf) {
-                    if (test(m_leaves.Bounds(child & ~kLeaf))) visit(child & ~kLeaf);
-                } else if (test(NodeAt(child).box)) {
+                if (!(child & kLeaf))
                     stack.push(child);
-                }
+                else if (test(m_leaves.Bounds(child & ~kLeaf)))
+                    visit(child & ~kLeaf);
             }
         }
     }

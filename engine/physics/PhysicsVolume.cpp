@@ -215,6 +215,8 @@ glm::vec3 ScaledSize(const Volume& v) {
     }
 }
 
+float ScaledRadius(const Volume& v) { return v.scale == glm::vec3(1) ? v.size.x : ScaledSize(v).x; }
+
 glm::vec3 Origin(const Volume& v) {
     if (v.center == glm::vec3(0)) return v.position; // most volumes: a vertex's sphere
     const glm::vec3 signedScale{ClampScale(v.scale.x), ClampScale(v.scale.y), ClampScale(v.scale.z)};
@@ -272,7 +274,7 @@ bool Touching(const Volume& a, const VolumeExtras* extrasA, const Volume& b, con
     // other pair goes through Bullet's closest-point algorithms. (GJK distance
     // alone misses some penetrations of sharp boxes, so it is no shortcut.)
     if (a.type == ShapeType::Sphere && b.type == ShapeType::Sphere) {
-        const float reach = ScaledSize(a).x + ScaledSize(b).x + kTolerance;
+        const float reach = ScaledRadius(a) + ScaledRadius(b) + kTolerance;
         const glm::vec3 apart = Origin(a) - Origin(b);
         return glm::dot(apart, apart) <= reach * reach;
     }

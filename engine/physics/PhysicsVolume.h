@@ -109,6 +109,9 @@ btCollisionObject& StandIn(btCollisionObject& object, const Volume& v, const btC
 // cylinder height; box half extents. Zero for hulls and meshes.
 glm::vec3 ScaledSize(const Volume& v);
 
+// A sphere's or capsule's radius at the volume's scale: ScaledSize(v).x, sooner.
+float ScaledRadius(const Volume& v);
+
 // Where the placed shape stands: the position plus the scaled, turned centre offset.
 glm::vec3 Origin(const Volume& v);
 

@@ -41,6 +41,20 @@ constexpr std::size_t kRefitMinimum = 64;
 // made from them at once instead of by one insertion each.
 constexpr std::size_t kFillMinimum = 64;
 
+// Work lists keep their room from step to step, up to this many entries.
+constexpr std::size_t kKeptRoom = 4096;
+
+// Empties a work list. One that has far more room than it last needed (the
+// volumes of a puzzle's set-up, added long ago) gives it back, so that a
+// still world holds none of it.
+template <class T>
+void ClearWork(std::vector<T>& list) {
+    if (list.capacity() > kKeptRoom && list.size() * 8 < list.capacity())
+        std::vector<T>().swap(list);
+    else
+        list.clear();
+}
+
 // Normalized rotation, or nothing when it is zero or not finite.
 std::optional<glm::quat> CheckedRotation(glm::quat q) {
     if (!IsFinite(q)) return std::nullopt;
@@ -150,6 +164,7 @@ struct PhysicsWorld::Impl {
     // Placed volumes moved since the last query, and how many on each layer.
     std::vector<std::uint32_t> movedLeaves; // may hold removed or repeated slots
     std::array<std::size_t, kLayerCount> movedPerTree{};
+    std::uint32_t movedLayers = 0; // the layers with a count in movedPerTree
     detail::StandIns standIns;
 
     detail::ChunkedArray<Volume> volumes;
@@ -188,7 +203,7 @@ struct PhysicsWorld::Impl {
     // each half, and so on: the first leaves spread over the whole batch, so
     // that the top nodes divide its space evenly.
     void InsertUnplaced() {
-        if (unplaced.empty()) return;
+        if (unplaced.empty()) return ClearWork(unplaced);
         struct Keyed {
             std::uint64_t key;
             std::uint32_t index;
@@ -204,7 +219,7 @@ struct PhysicsWorld::Impl {
             hi = glm::max(hi, v.boundsMin + v.boundsMax);
             batch.push_back({0, index});
         }
-        unplaced.clear();
+        ClearWork(unplaced);
         const glm::vec3 scale = float((1u << 21) - 1) / glm::max(hi - lo, glm::vec3(1e-30f));
         for (Keyed& k : batch) {
             const Volume& v = volumes[k.index];
@@ -219,17 +234,20 @@ struct PhysicsWorld::Impl {
         for (const Keyed& k : batch) ++perLayer[volumes[k.index].layer];
         std::uint32_t filled = 0;
         std::vector<std::uint32_t> run;
+        std::vector<std::uint64_t> runKeys;
         for (int layer = 0; layer < kLayerCount; ++layer) {
             Tree& tree = trees[std::size_t(layer)];
             if (perLayer[std::size_t(layer)] < kFillMinimum || tree.LeafCount() != 0) continue;
             run.clear();
+            runKeys.clear();
             for (const Keyed& k : batch) {
                 Volume& v = volumes[k.index];
                 if (v.layer != layer) continue;
                 v.inTree = true;
                 run.push_back(k.index);
+                runKeys.push_back(k.key);
             }
-            tree.Fill(run.data(), run.size());
+            tree.Fill(run.data(), runKeys.data(), run.size());
             filled |= 1u << layer;
         }
         if (filled) std::erase_if(batch, [&](const Keyed& k) { return (filled >> volumes[k.index].layer) & 1u; });
@@ -255,22 +273,23 @@ struct PhysicsWorld::Impl {
     // tree is refitted bottom-up in one O(n) pass. A group moved together
     // keeps its shape, so the tree stays as good as it was.
     void RefitMoved() {
-        if (movedLeaves.empty()) return;
+        if (movedLeaves.empty()) return ClearWork(movedLeaves);
         std::uint32_t refit = 0;
-        for (int layer = 0; layer < kLayerCount; ++layer) {
+        for (std::uint32_t layers = movedLayers; layers; layers &= layers - 1) {
+            const int layer = std::countr_zero(layers);
             const std::size_t moved = movedPerTree[std::size_t(layer)];
             if (moved >= kRefitMinimum && moved * 8 >= trees[std::size_t(layer)].LeafCount()) refit |= 1u << layer;
+            movedPerTree[std::size_t(layer)] = 0;
         }
+        movedLayers = 0;
         for (std::uint32_t index : movedLeaves) {
             Volume& v = volumes[index];
             if (!v.alive || !v.moved) continue; // removed, or listed twice
             v.moved = false;
             if (!((refit >> v.layer) & 1u)) trees[v.layer].Update(index);
         }
-        movedLeaves.clear();
-        movedPerTree.fill(0);
-        for (int layer = 0; layer < kLayerCount; ++layer)
-            if ((refit >> layer) & 1u) trees[std::size_t(layer)].Refit();
+        ClearWork(movedLeaves);
+        for (; refit; refit &= refit - 1) trees[std::size_t(std::countr_zero(refit))].Refit();
     }
 
     // The low 21 bits of `v`, two zero bits between each (one axis of a Morton code).
@@ -370,6 +389,7 @@ struct PhysicsWorld::Impl {
         v.moved = true;
         movedLeaves.push_back(index);
         ++movedPerTree[std::size_t(v.layer)];
+        movedLayers |= 1u << v.layer;
     }
 
     void TestPair(std::uint32_t a, std::uint32_t b) {
@@ -389,8 +409,10 @@ struct PhysicsWorld::Impl {
             auto visit = [this, index](std::uint32_t other) {
                 if (other != index && !(volumes[other].changed && other < index)) TestPair(index, other);
             };
-            for (std::uint32_t layers = collides[v.layer]; layers; layers &= layers - 1)
-                trees[std::size_t(std::countr_zero(layers))].Query(box, visit);
+            for (std::uint32_t layers = collides[v.layer]; layers; layers &= layers - 1) {
+                const Tree& tree = trees[std::size_t(std::countr_zero(layers))];
+                if (tree.LeafCount() != 0) tree.Query(box, visit);
+            }
         }
     }
 
@@ -572,9 +594,9 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
         w.layersToRecheck = 0;
     }
 
-    w.changed.clear();
-    w.before.clear();
-    w.after.clear();
+    ClearWork(w.changed);
+    ClearWork(w.before);
+    ClearWork(w.after);
     std::sort(w.dirty.begin(), w.dirty.end());
     for (std::uint32_t index : w.dirty) {
         Volume& v = w.volumes[index];
@@ -584,7 +606,7 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
         w.changed.push_back(index);
         for (std::uint32_t p : w.PartnersOf(v)) w.before.push_back(PairKey(index, p));
     }
-    w.dirty.clear();
+    ClearWork(w.dirty);
     if (w.changed.size() >= kBulkMinimum && w.changed.size() * 4 >= w.count)
         w.CollideTree();
     else
@@ -598,12 +620,12 @@ void PhysicsWorld::Step(std::vector<TriggerEvent>& out) {
     const std::size_t firstLeave = out.size();
     for (const TriggerEvent& e : w.pendingLeaves)
         if (w.Find(e.self)) out.push_back(e);
-    w.pendingLeaves.clear();
-    w.diff.clear();
+    ClearWork(w.pendingLeaves);
+    ClearWork(w.diff);
     std::set_difference(w.before.begin(), w.before.end(), w.after.begin(), w.after.end(), std::back_inserter(w.diff));
     for (std::uint64_t key : w.diff) w.Emit(TriggerEvent::Kind::Leave, key, out);
     const std::size_t firstEnter = out.size();
-    w.diff.clear();
+    ClearWork(w.diff);
     std::set_difference(w.after.begin(), w.after.end(), w.before.begin(), w.before.end(), std::back_inserter(w.diff));
     for (std::uint64_t key : w.diff) w.Emit(TriggerEvent::Kind::Enter, key, out);
 

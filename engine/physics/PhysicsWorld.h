@@ -42,10 +42,11 @@
 // e.g. right after a puzzle is loaded) it walks the broadphase trees once
 // instead. Remove updates the broadphase at once, in O(log n). Volumes added
 // or moved since the last Step or raycast enter it together at the next one:
-// the added in an order that keeps the tree balanced however the caller
-// ordered them; the moved each in O(log n), or, when a large share of a
-// layer moved at once (a carried model), in one O(n) refit of that layer's
-// tree. A Step or raycast never rebuilds a whole tree.
+// the added each in O(log n) however the caller ordered them, or, many
+// together on a layer that has none yet (a puzzle's vertices), as that
+// layer's tree made at once in O(n log n); the moved each in O(log n), or,
+// when a large share of a layer moved at once (a carried model), in one O(n)
+// refit of that layer's tree. A Step or raycast never rebuilds a whole tree.
 //
 // Layers are 0..31. All layers collide with all by default; the collision
 // table is symmetric. Ids are generational: zero is null, and a slot reused

@@ -66,6 +66,10 @@ public:
         m_trees[m_in[leaf]].Remove(leaf);
         m_in[leaf] = -1;
     }
+    void Move(std::uint32_t leaf, Box box) {
+        m_store.boxes[leaf] = box;
+        m_trees[m_in[leaf]].Update(leaf);
+    }
     // Every other slot into the empty tree t at once, in slot order.
     void Fill(int t, float spread) {
         std::vector<std::uint32_t> batch;
@@ -74,7 +78,10 @@ public:
             m_in[leaf] = t;
             batch.push_back(leaf);
         }
-        m_trees[t].Fill(batch.data(), batch.size());
+        // Keys in slot order, some equal: the tree's splits follow them.
+        std::vector<std::uint64_t> keys;
+        for (std::size_t i = 0; i < batch.size(); ++i) keys.push_back(i / 3);
+        m_trees[t].Fill(batch.data(), keys.data(), batch.size());
     }
 
     void Mutate(float spread) {
@@ -218,6 +225,13 @@ TEST(BoundsTree, EmptiedTreeAndSingleLeafAnswerQueries) {
     world.Insert(1, 0, unit);
     EXPECT_TRUE(world[0].Valid());
     world.Check(1.0f);
+    // Two leaves, one moving away and inside again: the tree's boxes follow.
+    world.Move(1, {glm::vec3(5), glm::vec3(6)});
+    EXPECT_TRUE(world[0].Valid());
+    world.Check(1.0f);
+    world.Move(1, {glm::vec3(0.2f), glm::vec3(0.4f)});
+    EXPECT_TRUE(world[0].Valid());
+    world.Check(1.0f);
 }
 
 // A model's vertices arrive in mesh order, each next to the one before: the
@@ -239,7 +253,8 @@ TEST(BoundsTree, DepthStaysLogarithmicForLeavesInSpatialOrder) {
     for (std::uint32_t i = 0; i < kCount; ++i) order[i] = i;
     Store copy = store;
     Tree filled{StoreLeaves{&copy}};
-    filled.Fill(order.data(), kCount);
+    std::vector<std::uint64_t> keys(order.begin(), order.end());
+    filled.Fill(order.data(), keys.data(), kCount);
     EXPECT_TRUE(filled.Valid());
     EXPECT_LE(filled.Depth(), DepthBound(kCount));
     for (std::uint32_t i = 0; i < kCount; i += 2) grid.Remove(i);
