@@ -60,8 +60,6 @@ GameObject::~GameObject() {
     m_components.clear();
 }
 
-World& GameObject::GetWorld() const { return GetScene().GetWorld(); }
-
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Error("Layer out of range on " + m_name.String());

@@ -26,20 +26,24 @@ namespace eng {
 class Scene;
 
 // The scenes that exist, by a small index, so that an object names its scene
-// in 4 bytes. A scene takes an index when it is made and gives it back when
-// it goes (the lowest free one is taken first). Main thread only.
+// in 4 bytes and still reaches its scene or world in as many steps as through
+// a pointer. A scene takes an index when it is made and gives it back when it
+// goes (the lowest free one is taken first). Main thread only.
 class SceneTable {
 public:
     static Scene& At(std::uint32_t index) { return *s_scenes[index]; }
+    static World& WorldOf(std::uint32_t index) { return *s_worlds[index]; }
 
 private:
     friend class Scene;
-    static std::uint32_t Add(Scene& scene);
+    static std::uint32_t Add(Scene& scene, World& world);
     static void Remove(std::uint32_t index);
-    // Plain pointers, never destroyed, like the object table.
-    static inline Scene** s_scenes = nullptr;
-    static inline std::uint32_t s_count = 0;
-    static inline std::uint32_t s_room = 0;
+    // Fixed arrays, never destroyed (objects may outlive static destructors);
+    // untouched pages cost no memory, and the indices in use stay low.
+    static constexpr std::uint32_t kMaxScenes = 1u << 16;
+    static inline Scene* s_scenes[kMaxScenes] = {};
+    static inline World* s_worlds[kMaxScenes] = {};
+    static inline std::uint32_t s_count = 0; // indices in use are below
 };
 
 class GameObject final : public Object {
@@ -62,7 +66,7 @@ public:
     void SetActive(bool active);
 
     Scene& GetScene() const { return SceneTable::At(m_scene); }
-    World& GetWorld() const;
+    World& GetWorld() const { return SceneTable::WorldOf(m_scene); }
     // A template (see Scene::CreateTemplate) or a child of one: never created,
     // updated or found; only cloned.
     bool IsTemplate() const { return m_template; }

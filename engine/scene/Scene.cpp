@@ -2,35 +2,32 @@
 
 #include "engine/scene/World.h"
 
-#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace eng {
 
-std::uint32_t SceneTable::Add(Scene& scene) {
-    for (std::uint32_t i = 0; i < s_count; ++i)
-        if (!s_scenes[i]) {
-            s_scenes[i] = &scene;
-            return i;
-        }
-    if (s_count == s_room) {
-        const std::uint32_t room = s_room ? s_room * 2 : 8;
-        auto** scenes = new Scene*[room];
-        std::copy(s_scenes, s_scenes + s_count, scenes);
-        delete[] s_scenes;
-        s_scenes = scenes;
-        s_room = room;
+std::uint32_t SceneTable::Add(Scene& scene, World& world) {
+    std::uint32_t index = 0;
+    while (index < s_count && s_scenes[index]) ++index;
+    if (index == kMaxScenes) {
+        std::fputs("More scenes at once than the scene table holds\n", stderr);
+        std::abort();
     }
-    s_scenes[s_count] = &scene;
-    return s_count++;
+    if (index == s_count) ++s_count;
+    s_scenes[index] = &scene;
+    s_worlds[index] = &world;
+    return index;
 }
 
 void SceneTable::Remove(std::uint32_t index) {
     s_scenes[index] = nullptr;
+    s_worlds[index] = nullptr;
     while (s_count && !s_scenes[s_count - 1]) --s_count;
 }
 
 Scene::Scene(World& world, std::string name)
-    : m_world(world), m_name(std::move(name)), m_index(SceneTable::Add(*this)) {}
+    : m_world(world), m_name(std::move(name)), m_index(SceneTable::Add(*this, world)) {}
 
 Scene::~Scene() {
     // The objects go while their scene can still be reached from them.
