@@ -26,6 +26,7 @@ namespace {
 constexpr float kFrame = 1.0f / 90.0f;
 constexpr glm::vec3 kEyes{0, eng::kDesktopEyeHeight, 0};
 constexpr double kSceneWait = 20;      // seconds for a scene to come
+constexpr double kHandBackWait = 120;  // for a scene that hands back to the menu by itself (the credits)
 constexpr double kGrowIn = 2.5;        // the menu's objects growing in
 constexpr double kPuzzleSeconds = 900; // one puzzle, solved and its sequence over
 
@@ -173,8 +174,11 @@ bool SessionPlayer::PlayPuzzle(int number, int puzzles, std::string& next) {
 int SessionPlayer::Run(const std::string& startScene, int puzzles) {
     m_world.LoadScene(startScene);
     Step();
-    if (!WaitForScene("MainMenu", kSceneWait)) {
-        Print("session: the menu did not open within " + std::to_string(int(kSceneWait)) + " s");
+    // "Load" and "MainMenu" come to the menu within seconds; a session may
+    // also start at a scene that takes longer to hand over (the credits).
+    const double startWait = startScene == "Load" || startScene == "MainMenu" ? kSceneWait : kHandBackWait;
+    if (!WaitForScene("MainMenu", startWait)) {
+        Print("session: the menu did not open within " + std::to_string(int(startWait)) + " s");
         return 1;
     }
     int played = 0;
@@ -206,7 +210,7 @@ int SessionPlayer::Run(const std::string& startScene, int puzzles) {
             next = "MainMenu";
         } else if (next != "Main" && next != "MainMenu") {
             // The credits, say: they hand back to the menu themselves.
-            if (!WaitForScene("MainMenu", 120)) {
+            if (!WaitForScene("MainMenu", kHandBackWait)) {
                 Print("session: " + next + " did not return to the menu");
                 return 1;
             }

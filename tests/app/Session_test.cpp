@@ -59,4 +59,16 @@ TEST(Session, AFinishedPackSendsThePlayerToThePackWithANextObject) {
     EXPECT_EQ(eng::OpenPersistentStore(data)->GetInt("Explorer Pack", -1), 1);
 }
 
+TEST(Session, ASessionStartedAtTheCreditsWaitsForThemToHandBackToTheMenu) {
+    testing_support::TempDir dir;
+    const app_test::GameRun run =
+        app_test::RunGame({"--headless", "--autoplay", "--session", "1", "--scene", "Credits"}, dir.Path() / "data");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> scenes = Lines(run.out, "scene ");
+    ASSERT_GE(scenes.size(), 2u) << run.out;
+    EXPECT_EQ(scenes[0], "scene Credits");
+    EXPECT_EQ(scenes[1], "scene MainMenu");
+    EXPECT_NE(run.out.find("session: puzzles=1/1"), std::string::npos) << run.out;
+}
+
 } // namespace
