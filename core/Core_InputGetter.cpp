@@ -7,6 +7,11 @@
 
 namespace Vorn::Core {
 
+Core_InputGetter* Core_InputGetter::Find(eng::Ref<Core_InputGetter>& cached, eng::World& world) {
+    if (!cached) cached = world.FindObjectOfType<Core_InputGetter>();
+    return cached.get();
+}
+
 void Core_InputGetter::OnStart() {
     if (_input) _input->InputEnabled = true;
 }

@@ -27,6 +27,10 @@ public:
     // 0.9 for 0.01 s, a 0.1 s pause, then 1.0 for 0.01 s.
     void HapticWarning(eng::XrNode node);
 
+    // The world's input getter, looked up the first time and kept in
+    // `cached` (looked up again once it is gone); null when there is none.
+    static Core_InputGetter* Find(eng::Ref<Core_InputGetter>& cached, eng::World& world);
+
 private:
     eng::Routine WarningPattern(eng::XrNode node);
 };

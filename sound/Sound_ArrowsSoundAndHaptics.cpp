@@ -7,27 +7,20 @@
 #include "sound/SO_UiSounds.h"
 
 namespace Vorn::Sound {
-namespace {
-
-Vorn::Core::Core_InputGetter* FindInputGetter(eng::Ref<Vorn::Core::Core_InputGetter>& getter, eng::World& world) {
-    if (!getter) getter = world.FindObjectOfType<Vorn::Core::Core_InputGetter>();
-    return getter.get();
-}
-
-} // namespace
-
 void Sound_ArrowsSoundAndHaptics::OnCreate() {
     if (!_source) _source = Owner().Get<eng::AudioSource>();
 }
 
 void Sound_ArrowsSoundAndHaptics::Select(eng::XrNode node) {
     if (_sounds && _source) _sounds->PlaySound(SoundList::ObjectSelection, *_source);
-    if (auto* getter = FindInputGetter(_inputGetter, GetWorld())) getter->HapticClick(node, 0, 0.6f, 0.005f);
+    if (auto* getter = Vorn::Core::Core_InputGetter::Find(_inputGetter, GetWorld()))
+        getter->HapticClick(node, 0, 0.6f, 0.005f);
 }
 
 void Sound_ArrowsSoundAndHaptics::Interact(eng::XrNode node) {
     if (_sounds && _source) _sounds->PlaySound(SoundList::MenuSelection, *_source);
-    if (auto* getter = FindInputGetter(_inputGetter, GetWorld())) getter->HapticClick(node, 0, 0.8f, 0.01f);
+    if (auto* getter = Vorn::Core::Core_InputGetter::Find(_inputGetter, GetWorld()))
+        getter->HapticClick(node, 0, 0.8f, 0.01f);
 }
 
 } // namespace Vorn::Sound

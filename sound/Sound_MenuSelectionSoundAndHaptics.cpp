@@ -7,21 +7,13 @@
 #include "sound/SO_UiSounds.h"
 
 namespace Vorn::Sound {
-namespace {
-
-Vorn::Core::Core_InputGetter* FindInputGetter(eng::Ref<Vorn::Core::Core_InputGetter>& getter, eng::World& world) {
-    if (!getter) getter = world.FindObjectOfType<Vorn::Core::Core_InputGetter>();
-    return getter.get();
-}
-
-} // namespace
-
 void Sound_MenuSelectionSoundAndHaptics::OnCreate() {
     if (!_source) _source = Owner().Get<eng::AudioSource>();
 }
 
 void Sound_MenuSelectionSoundAndHaptics::Click(eng::XrNode node, float amplitude, float duration) {
-    if (auto* getter = FindInputGetter(_inputGetter, GetWorld())) getter->HapticClick(node, 0, amplitude, duration);
+    if (auto* getter = Vorn::Core::Core_InputGetter::Find(_inputGetter, GetWorld()))
+        getter->HapticClick(node, 0, amplitude, duration);
 }
 
 eng::AudioSource& Sound_MenuSelectionSoundAndHaptics::ExtraSource() {
@@ -51,7 +43,7 @@ void Sound_MenuSelectionSoundAndHaptics::Select(eng::XrNode node, const Vorn::Me
 void Sound_MenuSelectionSoundAndHaptics::Interact(eng::XrNode node) {
     if (LocalSlotState == Vorn::Menu::SlotState::Locked) {
         if (_sounds && _source) _sounds->PlaySound(SoundList::WarningSound, *_source);
-        if (auto* getter = FindInputGetter(_inputGetter, GetWorld())) getter->HapticWarning(node);
+        if (auto* getter = Vorn::Core::Core_InputGetter::Find(_inputGetter, GetWorld())) getter->HapticWarning(node);
         return;
     }
     if (_sounds && _source) _sounds->PlaySound(SoundList::WhooshBig, *_source);
